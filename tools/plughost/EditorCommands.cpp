@@ -131,7 +131,8 @@ int runEditor(const EditorOptions& options) {
         const int top = kWindowTop + k * (editorSize(effect).height + kWindowGap);
         editors.push_back(
             std::make_unique<OpenEditor>(effect, windowTitle(effect, k), kWindowLeft, top, options.reopen));
-        log.window(k, editors.back()->window().clientOnScreen());
+        const RECT client = editors.back()->window().clientOnScreen();
+        log.window(k, client.left, client.top, client.right - client.left, client.bottom - client.top);
     }
     settleWindowMessages();
     for (auto& editor : editors) editor->window().paintNow();

@@ -16,9 +16,9 @@ EditorLog::~EditorLog() {
     if (file != nullptr) std::fclose(file);
 }
 
-void EditorLog::window(int instance, const RECT& r) {
-    write("window " + std::to_string(instance) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-          std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
+void EditorLog::window(int instance, int x, int y, int width, int height) {
+    write("window " + std::to_string(instance) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+          std::to_string(width) + " " + std::to_string(height));
 }
 
 void EditorLog::automate(int instance, std::int32_t index, float value) {

@@ -3,8 +3,6 @@
 // endings on every system.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -21,7 +19,7 @@ public:
     EditorLog& operator=(const EditorLog&) = delete;
 
     /// `window K X Y W H`: where instance K's client area lies on the screen.
-    void window(int instance, const RECT& clientOnScreen);
+    void window(int instance, int x, int y, int width, int height);
     /// `automate K INDEX VALUE`: instance K reported a parameter change.
     void automate(int instance, std::int32_t index, float value);
     /// `ready`: every window is open and painted.
