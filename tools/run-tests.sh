@@ -8,10 +8,14 @@ bash tools/build-all.sh
 echo "== tests: native"
 ctest --preset native
 
-# The Windows builds run under Wine; tests that open windows need a display.
+# The Windows builds run under Wine; tests that open windows need a display,
+# at 24 bits so that pixels compare exactly. The "wine" tests compare with the
+# native build, the "gui" tests start displays of their own. Wine's server
+# must be gone before the display it draws on.
 for preset in win32 win64; do
   echo "== tests: $preset (Wine)"
-  xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset "$preset"
+  WINEPREFIX=$PWD/build/wineprefix-$preset xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash -c 'ctest --preset "$1"; status=$?; wineserver -w; exit $status' ctest "$preset"
 done
 
 echo "== package"
