@@ -61,15 +61,10 @@ DRAG_SENSITIVITY = numpy.float32(0.005)
 KNOB_SIZE = 26
 
 
-def knobs(*positions):
-    return [(x, y) for x, y in positions]
-
-
 PANELS = {
     "Swirl": {
-        "effect": "Umber-Swirl",
         "size": (785, 82),
-        "knobs": knobs((136, 35), (185, 35), (233, 35), (282, 35), (331, 35), (426, 35), (475, 35), (524, 35)),
+        "knobs": [(136, 35), (185, 35), (233, 35), (282, 35), (331, 35), (426, 35), (475, 35), (524, 35)],
         # The settings of tools/run-demo.sh, so the knobs show different frames.
         "settings": {0: "0.3", 1: "0.2", 2: "0.5", 3: "0.6", 4: "0.25", 5: "0.25", 6: "0.8", 7: "0.5"},
         "dragged": 2,
@@ -77,9 +72,8 @@ PANELS = {
         "empty": (5, 5),
     },
     "Warden": {
-        "effect": "Stern Warden",
         "size": (416, 82),
-        "knobs": knobs((28, 28), (69, 28), (110, 28)),
+        "knobs": [(28, 28), (69, 28), (110, 28)],
         # Threshold at -15 dB, as in tools/run-demo.sh, so the demo is held down.
         "settings": {0: "0.25"},
         "dragged": 1,
@@ -211,6 +205,7 @@ class EditorSession:
         name = f"session{EditorSession.count}"
         self.log_path = os.path.join(workdir, name + ".log")
         self.instances = instances
+        self.windows = {}
         self.output = open(os.path.join(workdir, name + ".out"), "wb")
         command = [WINE, "explorer", f"/desktop=vt{name},{DESKTOP}",
                    windows_path(os.path.join(WINDOWS_BIN, "plughost.exe")), "editor",
@@ -219,18 +214,22 @@ class EditorSession:
                    "--instances", str(instances), *options]
         self.process = subprocess.Popen(command, cwd=workdir, stdin=subprocess.DEVNULL, stdout=self.output,
                                         stderr=subprocess.STDOUT)
-        self.closed = False
+
+    def wait_until_ready(self):
+        """Waits for every window and reads where each one is."""
         wait_until("the log line 'ready'", lambda: "ready" in self.lines() or self.ended(), START_TIMEOUT)
         if "ready" not in self.lines():
             raise AssertionError(f"plughost.exe ended before its windows were ready; log {self.lines()}, "
                                  f"output {self.printed()}")
-        self.windows = {}
         for line in self.lines():
             if line.startswith("window "):
                 k, x, y, w, h = map(int, line.split()[1:])
                 self.windows[k] = (x, y, w, h)
-        if sorted(self.windows) != list(range(instances)):
-            raise AssertionError(f"log names windows {sorted(self.windows)}, expected {instances}")
+        if sorted(self.windows) != list(range(self.instances)):
+            raise AssertionError(f"log names windows {sorted(self.windows)}, expected {self.instances}")
+        for k, (_, _, w, h) in self.windows.items():
+            if (w, h) != PANELS[PLUGIN]["size"]:
+                raise AssertionError(f"window {k}'s client area is {w} x {h}, not the panel's size")
         # Wine puts the pointer in the middle of the screen when it starts;
         # from here on the test says where it is.
         move_pointer(*self.point(0, PANELS[PLUGIN]["empty"]))
@@ -305,7 +304,6 @@ class EditorSession:
             xdotool("click", 1, "key", "alt+F4")
         wait_until("the log line 'closed' after Alt+F4 on every window", lambda: "closed" in self.lines())
         wait_until("plughost.exe and its desktop to end", self.ended)
-        self.closed = True
 
     def stop(self):
         """After a failure: ends what is left of the session."""
@@ -362,6 +360,7 @@ class EditorUnderWine(unittest.TestCase):
     def open(self, options=(), instances=1):
         session = EditorSession(self.workdir, [*self.settings, *options], instances)
         self.addCleanup(session.stop)
+        session.wait_until_ready()
         return session
 
     def check_drag(self, session, instance):
