@@ -61,7 +61,6 @@ void BackgroundAudio::run() {
         }
         played += static_cast<std::int64_t>(frames);
         at = (at + frames) % signal.frames();
-        blocks.fetch_add(1);
         // Real time: the next block is due when the frames so far have played.
         const auto due = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                      static_cast<double>(played) / signal.sampleRate));

@@ -26,9 +26,6 @@ public:
     /// Asks the thread to stop after its current block and waits for it.
     void stop();
 
-    /// Blocks rendered so far, through every effect.
-    std::int64_t blocksRendered() const { return blocks.load(); }
-
 private:
     void run();
 
@@ -37,6 +34,5 @@ private:
     StereoSignal signal;
     std::int32_t blockSize;
     std::atomic<bool> stopRequested{false};
-    std::atomic<std::int64_t> blocks{0};
     std::thread thread;
 };

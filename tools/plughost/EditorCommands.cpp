@@ -59,6 +59,21 @@ void runWithAudio(std::vector<Effect*> effects, Transport& transport, double sec
     settleWindowMessages();
 }
 
+// Runs the windows' messages until the time is up or the user has closed
+// every window; the editor in a window the user closes is closed before it.
+void hold(std::vector<std::unique_ptr<OpenEditor>>& editors, double seconds) {
+    const Clock::time_point end = after(seconds);
+    std::size_t open = editors.size();
+    while (open > 0 && Clock::now() < end) {
+        runWindowMessages(kMessageWait);
+        for (auto& editor : editors) {
+            if (!editor->isOpen() || !editor->window().closeRequested()) continue;
+            editor->close();
+            --open;
+        }
+    }
+}
+
 void printAutomation(int /*instance*/, std::int32_t index, float value) {
     std::printf("automate %d %.9g\n", static_cast<int>(index), static_cast<double>(value));
     std::fflush(stdout);
@@ -144,16 +159,7 @@ int runEditor(const EditorOptions& options) {
                                                   kBlockSize);
         audio->start();
     }
-    const Clock::time_point end = after(options.hold);
-    std::size_t open = editors.size();
-    while (open > 0 && Clock::now() < end) {
-        runWindowMessages(kMessageWait);
-        for (auto& editor : editors) {
-            if (!editor->isOpen() || !editor->window().closeRequested()) continue;
-            editor->close();
-            --open;
-        }
-    }
+    hold(editors, options.hold);
     if (audio) audio->stop();
 
     for (auto& editor : editors) editor->close();

@@ -60,7 +60,8 @@ std::intptr_t HostCallbacks::answer(AEffect* effect, std::int32_t opcode, std::i
             // Nothing waits for idle time: editors run on the host's own message loop.
             return 1;
         case audioMasterCurrentId:
-            // The identifier of the effect being created; none while the entry point runs.
+            // Every instance comes from the one library, so the first one's
+            // identifier is the plug-in's; none while the first entry point runs.
             return served.empty() ? 0 : served.front()->uniqueID;
         case audioMasterGetSampleRate:
             return static_cast<std::intptr_t>(transport.current().sampleRate);
