@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset, then renders the built-in demo
-# signal through both plug-ins with settings that make each one audible, and
-# draws each render's input and output waveforms. Everything lands in out/.
+# signal through both plug-ins with settings that make each one audible,
+# draws each render's input and output waveforms, and takes a picture of each
+# plug-in's editor. Everything lands in out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -44,9 +45,32 @@ render Swirl "Umber-Swirl: flanger and phaser at 120 bpm" --tempo 120 \
 # Warden with its threshold lowered to -15 dB (and so +15 dB of makeup).
 render Warden "Stern Warden: threshold -15 dB" --param 0=0.25
 
+# snapshot NAME OPTIONS...: the editor of build/native/bin/NAME.so as
+# out/NAME-panel.png.
+snapshot() {
+  local name=$1
+  shift
+  local plugin=$bin/$name.so lower
+  lower=$(echo "$name" | tr '[:upper:]' '[:lower:]')
+  if [ ! -f "$plugin" ]; then
+    missing+=("$plugin")
+    return
+  fi
+  "$host" snapshot "$plugin" -o "out/$lower-panel.png" "$@"
+  written+=("out/$lower-panel.png")
+}
+
+# Swirl's panel with the knobs where the render above has them.
+snapshot Swirl --param 0=0.3 --param 1=0.2 --param 2=0.5 --param 3=0.6 --param 4=0.25 \
+  --param 5=0.25 --param 6=0.8 --param 7=0.5
+
+# Warden's panel at -15 dB with the demo playing for a second and a half, so
+# the meter shows the reduction.
+snapshot Warden --param 0=0.25 --render-during 1.5
+
 echo "== wrote, in $(pwd)/out:"
 for file in "${written[@]}"; do
-  printf '  %-20s %s bytes\n' "$file" "$(stat -c %s "$file")"
+  printf '  %-22s %s bytes\n' "$file" "$(stat -c %s "$file")"
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "not rendered, plug-in not built: ${missing[*]}" >&2

@@ -17,6 +17,10 @@ constexpr int kHighestRate = 768000;
 constexpr int kLargestBlock = 1 << 20;
 constexpr double kSlowestTempo = 1.0;
 constexpr double kFastestTempo = 999.0;
+// A day: longer is a typo.
+constexpr double kLongestHold = 86400.0;
+// Each instance gets a window stacked below the previous one.
+constexpr int kMostInstances = 16;
 
 void reportError(const std::string& message) {
     std::string line = message;
@@ -78,21 +82,63 @@ void addDemoCommand(CLI::App& app, DemoOptions& options) {
     addFormatOption(*demo, options.format);
 }
 
+void addSnapshotCommand(CLI::App& app, SnapshotOptions& options) {
+    CLI::App* snapshot = app.add_subcommand("snapshot", "Open a plug-in's editor and write a picture of it");
+    snapshot->add_option("PLUGIN", options.plugin, "Plug-in library")->required();
+    snapshot->add_option("-o,--output", options.output, "Picture file (PNG; BMP when the name ends in .bmp)")
+        ->required();
+    snapshot->add_option("--param", options.parameters, "Set parameter INDEX to VALUE (0 to 1) before opening")
+        ->type_name("INDEX=VALUE");
+    snapshot->add_option("--program", options.program, "Select program N first")->check(CLI::NonNegativeNumber);
+    snapshot->add_option("--drag", options.drags,
+                         "Press at client point X,Y, move DY pixels vertically (negative is up), release")
+        ->type_name("X,Y,DY");
+    snapshot->add_option("--render-during", options.renderDuring, "Play the demo signal through it for SECONDS first")
+        ->check(CLI::Range(0.0, kLongestHold));
+    snapshot->add_flag("--trace", options.trace, "Print every call the plug-in makes to the host on standard error");
+}
+
+void addEditorCommand(CLI::App& app, EditorOptions& options) {
+    CLI::App* editor = app.add_subcommand("editor", "Show a plug-in's editor in windows for a while");
+    editor->add_option("PLUGIN", options.plugin, "Plug-in library")->required();
+    editor->add_option("--hold", options.hold, "Keep the windows open this many seconds")
+        ->required()
+        ->check(CLI::Range(0.0, kLongestHold));
+    editor->add_option("--instances", options.instances, "Number of instances, each in its own window")
+        ->check(CLI::Range(1, kMostInstances))
+        ->capture_default_str();
+    editor->add_flag("--reopen", options.reopen, "Open, close and open each editor again before the hold");
+    editor->add_option("--param", options.parameters, "Set parameter INDEX to VALUE (0 to 1) before opening")
+        ->type_name("INDEX=VALUE");
+    editor->add_option("--program", options.program, "Select program N first")->check(CLI::NonNegativeNumber);
+    editor->add_flag("--render-during", options.renderDuring, "Play the demo signal through every instance, looped");
+    editor->add_option("--log", options.log, "Write window positions, automation, ready and closed to FILE");
+    editor->add_flag("--trace", options.trace, "Print every call the plug-in makes to the host on standard error");
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
-    CLI::App app{"plughost: inspect plug-ins and render audio through them", "plughost"};
+    CLI::App app{"plughost: inspect plug-ins, render audio through them and show their editors", "plughost"};
+    // Windows builds would otherwise read an absolute path such as /tmp/x.log
+    // as an option; plughost's options all start with a dash.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     InfoOptions info;
     RenderOptions render;
     DemoOptions demo;
+    SnapshotOptions snapshot;
+    EditorOptions editor;
     addInfoCommand(app, info);
     addRenderCommand(app, render);
     addDemoCommand(app, demo);
+    addSnapshotCommand(app, snapshot);
+    addEditorCommand(app, editor);
 
     const std::string first = argc > 1 ? argv[1] : "";
-    if (!first.empty() && first[0] != '-' && first != "info" && first != "render" && first != "demo") {
-        reportError("unknown command " + first + " (the commands are info, render and demo)");
+    if (!first.empty() && first[0] != '-' && first != "info" && first != "render" && first != "demo" &&
+        first != "snapshot" && first != "editor") {
+        reportError("unknown command " + first + " (the commands are info, render, demo, snapshot and editor)");
         return static_cast<int>(ExitCode::badOption);
     }
     try {
@@ -108,6 +154,8 @@ int runCommandLine(int argc, char** argv) {
     try {
         if (app.got_subcommand("info")) return runInfo(info);
         if (app.got_subcommand("render")) return runRender(render);
+        if (app.got_subcommand("snapshot")) return runSnapshot(snapshot);
+        if (app.got_subcommand("editor")) return runEditor(editor);
         return runDemo(demo);
     } catch (const HostError& error) {
         reportError(error.what());

@@ -2,6 +2,7 @@
 
 #include "AudioFile.h"
 #include "DemoSignal.h"
+#include "EffectSetup.h"
 #include "Files.h"
 #include "HostError.h"
 #include "HostSession.h"
@@ -17,16 +18,6 @@
 namespace {
 
 constexpr int kDefaultSampleRate = 44100;
-
-void requireStereo(const Effect& effect) {
-    const AEffect& record = effect.record();
-    if (record.numInputs < 2 || record.numOutputs < 2)
-        throw HostError(ExitCode::unsupportedPlugin,
-                        effect.source() + " is not stereo-capable: it has " + std::to_string(record.numInputs) +
-                            " inputs and " + std::to_string(record.numOutputs) + " outputs, at least 2 of each needed");
-    if ((record.flags & effFlagsCanReplacing) == 0 || record.processReplacing == nullptr)
-        throw HostError(ExitCode::unsupportedPlugin, effect.source() + " does not offer processReplacing");
-}
 
 StereoSignal loadInput(const RenderOptions& options) {
     if (!options.input) return makeDemoSignal(options.rate.value_or(kDefaultSampleRate));
@@ -52,8 +43,7 @@ int runRender(const RenderOptions& options) {
     // Everything that can be checked without the plug-in is checked first.
     requireWritableLocation(options.output);
     if (options.saveState) requireWritableLocation(*options.saveState);
-    std::vector<ParameterSetting> settings;
-    for (const std::string& text : options.parameters) settings.push_back(parseParameterSetting(text));
+    const std::vector<ParameterSetting> settings = parseParameterSettings(options.parameters);
     std::vector<AutomationPoint> points;
     for (const std::string& text : options.automation) points.push_back(parseAutomationPoint(text));
     const StereoSignal input = loadInput(options);
@@ -73,18 +63,13 @@ int runRender(const RenderOptions& options) {
     Effect& effect = session.effect();
     requireStereo(effect);
 
-    const std::int32_t numParams = effect.record().numParams;
-    for (const ParameterSetting& setting : settings) checkParameterIndex(setting.index, numParams, "--param");
-    for (const AutomationPoint& point : points) checkParameterIndex(point.index, numParams, "--automate");
-    if (options.program) {
-        if (*options.program >= effect.record().numPrograms)
-            throw HostError(ExitCode::badOption, "--program " + std::to_string(*options.program) +
-                                                     ": the plug-in has " +
-                                                     std::to_string(effect.record().numPrograms) + " programs");
-        effect.dispatch(effSetProgram, 0, *options.program);
-    }
+    checkParameterSettings(effect, settings);
+    for (const AutomationPoint& point : points)
+        checkParameterIndex(point.index, effect.record().numParams, "--automate");
+    checkProgram(effect, options.program);
+    selectProgram(effect, options.program);
     if (options.loadState) restoreState(effect, kind, std::move(loadedState), *options.loadState);
-    for (const ParameterSetting& setting : settings) effect.setParameter(setting.index, setting.value);
+    applyParameterSettings(effect, settings);
 
     effect.dispatch(effMainsChanged, 0, 1);
     effect.dispatch(effStartProcess);

@@ -1,4 +1,4 @@
-// The three things plughost does, each given its options already parsed.
+// The things plughost does, each given its options already parsed.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,31 @@ struct DemoOptions {
     std::string format;
 };
 
+struct SnapshotOptions {
+    std::string plugin;
+    std::string output;
+    std::vector<std::string> parameters;
+    std::optional<std::int32_t> program;
+    std::vector<std::string> drags;
+    std::optional<double> renderDuring;
+    bool trace = false;
+};
+
+struct EditorOptions {
+    std::string plugin;
+    double hold = 0.0;
+    int instances = 1;
+    bool reopen = false;
+    std::vector<std::string> parameters;
+    std::optional<std::int32_t> program;
+    bool renderDuring = false;
+    std::optional<std::string> log;
+    bool trace = false;
+};
+
 /// Each answers the process's exit status and throws HostError for a user's error.
 int runInfo(const InfoOptions& options);
 int runRender(const RenderOptions& options);
 int runDemo(const DemoOptions& options);
+int runSnapshot(const SnapshotOptions& options);
+int runEditor(const EditorOptions& options);

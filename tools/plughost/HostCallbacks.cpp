@@ -36,26 +36,33 @@ std::intptr_t VT_CALLBACK HostCallbacks::dispatch(AEffect* effect, std::int32_t 
     return result;
 }
 
-std::intptr_t HostCallbacks::answer(AEffect* /*effect*/, std::int32_t opcode, std::int32_t /*index*/,
-                                    std::intptr_t /*value*/, void* /*ptr*/, float /*opt*/) {
+int HostCallbacks::instanceOf(const AEffect* effect) const {
+    for (std::size_t k = 0; k < served.size(); ++k)
+        if (served[k] == effect) return static_cast<int>(k);
+    return -1;
+}
+
+std::intptr_t HostCallbacks::answer(AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                    std::intptr_t /*value*/, void* /*ptr*/, float opt) {
     switch (opcode) {
         case audioMasterVersion:
             return kHostVersion;
         case audioMasterGetTime:
             return reinterpret_cast<std::intptr_t>(transport.timeInfo());
         case audioMasterAutomate:
-            // Nothing records automation here; the change is taken note of.
             ++automations;
+            if (automationListener) automationListener(instanceOf(effect), index, opt);
             return 1;
         case audioMasterUpdateDisplay:
             // Texts are read fresh whenever they are shown, so there is nothing to refresh.
             return 1;
         case audioMasterIdle:
-            // No editor is open and nothing waits for idle time.
+            // Nothing waits for idle time: editors run on the host's own message loop.
             return 1;
         case audioMasterCurrentId:
-            // The identifier of the effect being created; none while the entry point runs.
-            return served != nullptr ? served->uniqueID : 0;
+            // Every instance comes from the one library, so the first one's
+            // identifier is the plug-in's; none while the first entry point runs.
+            return served.empty() ? 0 : served.front()->uniqueID;
         case audioMasterGetSampleRate:
             return static_cast<std::intptr_t>(transport.current().sampleRate);
         case audioMasterGetBlockSize:

@@ -1,13 +1,16 @@
-// What the plug-in hears back when it calls its host. One host serves the one
-// effect of the process: the callback is a plain function, so it reaches the
-// host through a process-wide pointer.
+// What the plug-in hears back when it calls its host. One host serves the
+// effects of the process, all instances of one library: the callback is a
+// plain function, so it reaches the host through a process-wide pointer.
 #pragma once
 
 #include "HostInterface.h"
 #include "Transport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 class HostCallbacks {
 public:
@@ -22,12 +25,19 @@ public:
     /// The function to hand to the entry point.
     static HostCallback callback();
 
-    /// The effect the host is serving, once the entry point has answered it.
-    void attach(AEffect* effect) { served = effect; }
+    /// An effect the host serves, once the entry point has answered it; the
+    /// first one attached is instance 0, the next instance 1, and so on.
+    void attach(AEffect* effect) { served.push_back(effect); }
     void setBlockSize(std::int32_t frames) { blockSize = frames; }
 
+    /// Told of every parameter change a plug-in reports as automation, on the
+    /// thread that reports it, with the instance it came from. Set it before
+    /// the effects are driven.
+    using AutomationListener = std::function<void(int instance, std::int32_t index, float value)>;
+    void setAutomationListener(AutomationListener listener) { automationListener = std::move(listener); }
+
     /// How many parameter changes the plug-in reported as automation.
-    int automationReports() const { return automations; }
+    int automationReports() const { return automations.load(); }
 
 private:
     static std::intptr_t VT_CALLBACK dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index,
@@ -35,9 +45,13 @@ private:
     std::intptr_t answer(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
                          float opt);
 
+    int instanceOf(const AEffect* effect) const;
+
     Transport& transport;
     std::FILE* trace;
-    AEffect* served = nullptr;
+    std::vector<AEffect*> served;
     std::int32_t blockSize = 0;
-    int automations = 0;
+    AutomationListener automationListener;
+    // Counted on whichever thread the plug-in reports from.
+    std::atomic<int> automations{0};
 };

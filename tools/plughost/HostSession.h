@@ -1,5 +1,6 @@
-// One plug-in loaded and opened the way a host opens it: the library, the
-// host's answers, and the effect, torn down in the reverse order.
+// One plug-in library loaded and its effects opened the way a host opens them:
+// the library, the host's answers, and one or more instances of the effect,
+// torn down in the reverse order.
 #pragma once
 
 #include "Effect.h"
@@ -9,14 +10,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class HostSession {
 public:
-    /// Loads the library, creates the effect, sends effOpen, the sample rate
-    /// and the block size; throws HostError.
-    HostSession(const std::string& plugin, const TransportSettings& settings, std::int32_t blockSize, bool trace);
+    /// Loads the library, creates `instances` effects and sends each effOpen,
+    /// the sample rate and the block size; throws HostError.
+    HostSession(const std::string& plugin, const TransportSettings& settings, std::int32_t blockSize, bool trace,
+                int instances = 1);
 
-    Effect& effect() { return *openEffect; }
+    /// The first instance.
+    Effect& effect() { return *effects.front(); }
+    Effect& effect(int instance) { return *effects.at(static_cast<std::size_t>(instance)); }
+    int instanceCount() const { return static_cast<int>(effects.size()); }
     Transport& transport() { return hostTransport; }
     HostCallbacks& host() { return callbacks; }
 
@@ -24,5 +30,5 @@ private:
     Transport hostTransport;
     HostCallbacks callbacks;
     PluginLibrary library;
-    std::unique_ptr<Effect> openEffect;
+    std::vector<std::unique_ptr<Effect>> effects;
 };

@@ -1,12 +1,15 @@
 // The pieces of the host that need no plug-in: option values, automation
 // times, the transport's time record, JSON text, the interface's names and
-// the demo signal.
+// the demo signal, the editor log and drag texts.
 #include "DemoSignal.h"
+#include "DragOption.h"
+#include "EditorLog.h"
 #include "HostError.h"
 #include "InterfaceNames.h"
 #include "JsonReader.h"
 #include "JsonText.h"
 #include "ParameterChanges.h"
+#include "RunPlughost.h"
 #include "Transport.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +241,55 @@ TEST(DemoSignal, EveryBeatStartsWithAHit) {
         for (const std::vector<float>* channel : {&demo.left, &demo.right})
             EXPECT_GT(energy(*channel, onset, window), 3.0 * energy(*channel, onset - 2 * window, window));
     }
+}
+
+TEST(EditorLog, EveryEventIsOneLineWrittenThroughAtOnce) {
+    TemporaryDirectory dir;
+    const std::string path = dir.file("editor.log");
+    EditorLog log(path);
+    log.window(1, 20, 162, 416, 82);
+    // Read while the log is still open: nothing may wait in a buffer.
+    EXPECT_EQ(readText(path), "window 1 20 162 416 82\n");
+    log.automate(2, 1, 0.2f);
+    log.automate(0, 7, 1.0f);
+    log.ready();
+    log.closed();
+    EXPECT_EQ(readText(path), "window 1 20 162 416 82\nautomate 2 1 0.200000003\nautomate 0 7 1\nready\nclosed\n");
+}
+
+TEST(EditorLog, AFileThatCannotBeWrittenIsAFileError) {
+    TemporaryDirectory dir;
+    try {
+        EditorLog log(dir.file("no/editor.log"));
+        FAIL() << "the log opened";
+    } catch (const HostError& error) {
+        EXPECT_EQ(error.code(), ExitCode::fileError);
+    }
+}
+
+TEST(DragOption, TextsGivePointAndMovementOrAreBadOptions) {
+    const DragOption up = parseDragOption("82,41,-10");
+    EXPECT_EQ(up.x, 82);
+    EXPECT_EQ(up.y, 41);
+    EXPECT_EQ(up.dy, -10);
+    EXPECT_EQ(parseDragOption("0,0,0").dy, 0);
+    for (const char* text : {"", "82,41", "82,41,-10,3", "82, 41,-10", "a,41,-10", "82,41,1e3", "-1,41,0", "82,-1,0",
+                             "82,41,20000"}) {
+        SCOPED_TRACE(text);
+        try {
+            parseDragOption(text);
+            FAIL() << "accepted";
+        } catch (const HostError& error) {
+            EXPECT_EQ(error.code(), ExitCode::badOption);
+            EXPECT_NE(std::string(error.what()).find("--drag"), std::string::npos);
+        }
+    }
+}
+
+TEST(DragOption, ThePressMustLieInsideTheEditor) {
+    EXPECT_NO_THROW(checkDragInside(parseDragOption("415,81,-5"), 416, 82));
+    EXPECT_THROW(checkDragInside(parseDragOption("416,10,-5"), 416, 82), HostError);
+    EXPECT_THROW(checkDragInside(parseDragOption("10,82,-5"), 416, 82), HostError);
 }
 
 }  // namespace

@@ -1,0 +1,172 @@
+// snapshot and editor: the commands that open plug-in editors in windows.
+#include "BackgroundAudio.h"
+#include "Commands.h"
+#include "DemoSignal.h"
+#include "DragOption.h"
+#include "EditorLog.h"
+#include "EffectSetup.h"
+#include "Files.h"
+#include "HostSession.h"
+#include "ImageFile.h"
+#include "MessageLoop.h"
+#include "OpenEditor.h"
+#include "PointerDrag.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr std::int32_t kBlockSize = 512;
+constexpr int kSampleRate = 44100;
+// Where the first window's client area goes, and the gap below each window
+// that leaves room for the next one's caption.
+constexpr int kWindowLeft = 20;
+constexpr int kWindowTop = 20;
+constexpr int kWindowGap = 60;
+// The longest the message loop sleeps before it looks at the clock again.
+constexpr std::chrono::milliseconds kMessageWait{10};
+
+using Clock = std::chrono::steady_clock;
+
+std::string windowTitle(Effect& effect, int instance) {
+    return "plughost: " + effect.text(effGetEffectName) + " #" + std::to_string(instance);
+}
+
+void switchOn(Effect& effect) {
+    effect.dispatch(effMainsChanged, 0, 1);
+    effect.dispatch(effStartProcess);
+}
+
+void switchOff(Effect& effect) {
+    effect.dispatch(effStopProcess);
+    effect.dispatch(effMainsChanged, 0, 0);
+}
+
+Clock::time_point after(double seconds) {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Runs the windows' messages, with the demo playing through the effects,
+// until the time is up.
+void runWithAudio(std::vector<Effect*> effects, Transport& transport, double seconds) {
+    BackgroundAudio audio(std::move(effects), transport, makeDemoSignal(kSampleRate), kBlockSize);
+    const Clock::time_point end = after(seconds);
+    audio.start();
+    while (Clock::now() < end) runWindowMessages(kMessageWait);
+    audio.stop();
+    settleWindowMessages();
+}
+
+// Runs the windows' messages until the time is up or the user has closed
+// every window; the editor in a window the user closes is closed before it.
+void hold(std::vector<std::unique_ptr<OpenEditor>>& editors, double seconds) {
+    const Clock::time_point end = after(seconds);
+    std::size_t open = editors.size();
+    while (open > 0 && Clock::now() < end) {
+        runWindowMessages(kMessageWait);
+        for (auto& editor : editors) {
+            if (!editor->isOpen() || !editor->window().closeRequested()) continue;
+            editor->close();
+            --open;
+        }
+    }
+}
+
+void printAutomation(int /*instance*/, std::int32_t index, float value) {
+    std::printf("automate %d %.9g\n", static_cast<int>(index), static_cast<double>(value));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int runSnapshot(const SnapshotOptions& options) {
+    requireWritableLocation(options.output);
+    requireWritableImageFormat(options.output);
+    const std::vector<ParameterSetting> settings = parseParameterSettings(options.parameters);
+    std::vector<DragOption> drags;
+    for (const std::string& text : options.drags) drags.push_back(parseDragOption(text));
+
+    TransportSettings transport;
+    transport.sampleRate = kSampleRate;
+    HostSession session(options.plugin, transport, kBlockSize, options.trace);
+    Effect& effect = session.effect();
+    checkParameterSettings(effect, settings);
+    checkProgram(effect, options.program);
+    if (options.renderDuring) requireStereo(effect);
+    const EditorSize size = editorSize(effect);
+    for (const DragOption& drag : drags) checkDragInside(drag, size.width, size.height);
+
+    session.host().setAutomationListener(printAutomation);
+    selectProgram(effect, options.program);
+    applyParameterSettings(effect, settings);
+    switchOn(effect);
+
+    OpenEditor editor(effect, windowTitle(effect, 0), kWindowLeft, kWindowTop);
+    for (const DragOption& drag : drags) dragVertically(editor.window(), drag.x, drag.y, drag.dy);
+    if (options.renderDuring) runWithAudio({&effect}, session.transport(), *options.renderDuring);
+    editor.window().paintNow();
+    settleWindowMessages();
+    const PixelImage image = editor.window().pixels();
+    editor.close();
+    switchOff(effect);
+
+    writeImageFile(options.output, image);
+    return 0;
+}
+
+int runEditor(const EditorOptions& options) {
+    const std::vector<ParameterSetting> settings = parseParameterSettings(options.parameters);
+    EditorLog log(options.log);
+
+    TransportSettings transport;
+    transport.sampleRate = kSampleRate;
+    HostSession session(options.plugin, transport, kBlockSize, options.trace, options.instances);
+    std::vector<Effect*> effects;
+    for (int k = 0; k < session.instanceCount(); ++k) effects.push_back(&session.effect(k));
+    for (Effect* effect : effects) {
+        checkParameterSettings(*effect, settings);
+        checkProgram(*effect, options.program);
+        if (options.renderDuring) requireStereo(*effect);
+        editorSize(*effect);
+    }
+
+    session.host().setAutomationListener(
+        [&log](int instance, std::int32_t index, float value) { log.automate(instance, index, value); });
+    for (Effect* effect : effects) {
+        selectProgram(*effect, options.program);
+        applyParameterSettings(*effect, settings);
+        switchOn(*effect);
+    }
+
+    std::vector<std::unique_ptr<OpenEditor>> editors;
+    for (int k = 0; k < session.instanceCount(); ++k) {
+        Effect& effect = session.effect(k);
+        const int top = kWindowTop + k * (editorSize(effect).height + kWindowGap);
+        editors.push_back(
+            std::make_unique<OpenEditor>(effect, windowTitle(effect, k), kWindowLeft, top, options.reopen));
+        const RECT client = editors.back()->window().clientOnScreen();
+        log.window(k, client.left, client.top, client.right - client.left, client.bottom - client.top);
+    }
+    settleWindowMessages();
+    for (auto& editor : editors) editor->window().paintNow();
+    log.ready();
+
+    std::unique_ptr<BackgroundAudio> audio;
+    if (options.renderDuring) {
+        audio = std::make_unique<BackgroundAudio>(effects, session.transport(), makeDemoSignal(kSampleRate),
+                                                  kBlockSize);
+        audio->start();
+    }
+    hold(editors, options.hold);
+    if (audio) audio->stop();
+
+    for (auto& editor : editors) editor->close();
+    for (Effect* effect : effects) {
+        switchOff(*effect);
+        effect->close();
+    }
+    log.closed();
+    return 0;
+}

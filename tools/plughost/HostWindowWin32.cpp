@@ -1,0 +1,100 @@
+// The host window over the real window calls: a captioned top-level window
+// whose close box only asks the host to close, so the editor inside is
+// closed before its parent goes.
+#include "HostWindow.h"
+
+#include "HostError.h"
+
+namespace {
+
+const char kClassName[] = "PlughostWindow";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+}  // namespace
+
+LRESULT CALLBACK HostWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self != nullptr) self->closeAsked = true;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HostWindow::HostWindow(const std::string& title, int clientWidth, int clientHeight, int screenX, int screenY) {
+    static const bool registered = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &HostWindow::windowProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+        windowClass.lpszClassName = kClassName;
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    if (!registered) throw HostError(ExitCode::failure, "cannot register the host's window class");
+
+    RECT frame{screenX, screenY, screenX + clientWidth, screenY + clientHeight};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+    window = CreateWindowExA(0, kClassName, title.c_str(), kStyle, frame.left, frame.top, frame.right - frame.left,
+                             frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr)
+        throw HostError(ExitCode::failure, "cannot create a window of " + std::to_string(clientWidth) + " x " +
+                                               std::to_string(clientHeight) + " pixels");
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+}
+
+HostWindow::~HostWindow() { destroy(); }
+
+RECT HostWindow::clientOnScreen() const {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+}
+
+void HostWindow::paintNow() { RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+void HostWindow::destroy() {
+    if (window == nullptr) return;
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+    window = nullptr;
+}
+
+PixelImage HostWindow::pixels() const {
+    PixelImage image;
+    RECT client{};
+    if (!GetClientRect(window, &client)) throw HostError(ExitCode::failure, "cannot read the window's pixels");
+    image.width = client.right;
+    image.height = client.bottom;
+    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC windowDc = GetDC(window);
+    HDC copy = CreateCompatibleDC(windowDc);
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const bool read = target != nullptr && bits != nullptr;
+    if (read) {
+        HGDIOBJ previous = SelectObject(copy, target);
+        BitBlt(copy, 0, 0, image.width, image.height, windowDc, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* source = static_cast<const std::uint32_t*>(bits);
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = source[i] & 0x00FFFFFFu;
+        SelectObject(copy, previous);
+        DeleteObject(target);
+    }
+    DeleteDC(copy);
+    ReleaseDC(window, windowDc);
+    if (!read) throw HostError(ExitCode::failure, "cannot read the window's pixels");
+    return image;
+}
