@@ -34,6 +34,24 @@ if(vt_sanitize_flags)
   target_link_options(vt_flags INTERFACE ${vt_sanitize_flags})
 endif()
 
+# Fuzz builds instrument everything for libFuzzer's coverage; only the fuzz
+# targets themselves link libFuzzer's driver.
+option(VT_FUZZ "Build the fuzz targets (clang with VT_SANITIZE=address)" OFF)
+if(VT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT VT_SANITIZE STREQUAL "address")
+    message(FATAL_ERROR "VT_FUZZ needs clang and VT_SANITIZE=address")
+  endif()
+  target_compile_options(vt_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# Shared libraries resolve every symbol themselves, except under clang's
+# sanitizers: their runtime is linked into the program that loads the library.
+if(vt_sanitize_flags AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(VT_NO_UNDEFINED "")
+else()
+  set(VT_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)

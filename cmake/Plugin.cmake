@@ -15,7 +15,7 @@ function(vt_add_plugin name)
   else()
     target_link_options(${name} PRIVATE
       -Wl,--version-script=${PROJECT_SOURCE_DIR}/framework/effect/exports.map
-      -Wl,--no-undefined)
+      ${VT_NO_UNDEFINED})
     set_target_properties(${name} PROPERTIES
       BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN" SUFFIX ".so")
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS

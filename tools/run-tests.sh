@@ -8,6 +8,25 @@ bash tools/build-all.sh
 echo "== tests: native"
 ctest --preset native
 
+# The whole suite again with AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer.
+echo "== tests: asan"
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan
+
+# Audio, host and editor threads at once, under ThreadSanitizer.
+echo "== tests: tsan (concurrency)"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target test_plugin_concurrency
+ctest --preset tsan -R '^test_plugin_concurrency$'
+
+# Each plug-in's fuzz target for a minute, from the seed corpus.
+echo "== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz
+
 # The Windows builds run under Wine; tests that open windows need a display,
 # at 24 bits so that pixels compare exactly. The "wine" tests compare with the
 # native build, the "gui" tests start displays of their own. Wine's server

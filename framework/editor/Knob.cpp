@@ -10,9 +10,11 @@ constexpr float dragSensitivity = 0.005f;
 /// A drag step must change the value's thousandths to count.
 constexpr float dragResolution = 1000.0f;
 
+/// NaN, which a host may store as a parameter, counts as the bottom: the
+/// knob's frame must come from a number.
 float clampUnit(float v) {
     if (v > 1.0f) return 1.0f;
-    if (v < 0.0f) return 0.0f;
+    if (!(v >= 0.0f)) return 0.0f;
     return v;
 }
 

@@ -1,5 +1,6 @@
 #include "EffectBase.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -116,7 +117,9 @@ std::intptr_t EffectBase::dispatcher(std::int32_t opcode, std::int32_t index, st
             getParameterName(index, static_cast<char*>(ptr));
             return 0;
         case effSetSampleRate:
-            setSampleRate(opt);
+            // Every rate derived setting would be meaningless, and some would
+            // poison the signal state for good.
+            if (opt > 0.0f && std::isfinite(opt)) setSampleRate(opt);
             return 0;
         case effSetBlockSize:
             setBlockSize(static_cast<std::int32_t>(value));

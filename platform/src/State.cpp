@@ -29,6 +29,9 @@ GdiObject stockBrush(UINT style, COLORREF colour) {
     return brush;
 }
 
+// The one state, kept for releaseState.
+State* created = nullptr;
+
 State* createState() {
     State* s = new State;
     s->arrowCursor = s->newHandle<HCURSOR>();
@@ -49,9 +52,21 @@ State* createState() {
 }  // namespace
 
 State& state() {
-    static State* const instance = createState();
+    static State* const instance = created = createState();
     return *instance;
 }
+
+// A host that unloads a plug-in unloads this library with it when nothing
+// else holds it, and would lose the state each time. Released by the
+// library's finaliser, which runs after every static object's destructor
+// (those of the libraries that use this one included) and after those
+// libraries' own finalisers, so nothing can reach the state any more.
+namespace {
+__attribute__((destructor)) void releaseState() {
+    delete created;
+    created = nullptr;
+}
+}  // namespace
 
 bool State::isShown(HWND handle) {
     for (Window* w = findWindow(handle); w != nullptr; w = findWindow(w->parent)) {

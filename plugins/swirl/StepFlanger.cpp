@@ -3,6 +3,8 @@
 #include "Conversions.h"
 #include "NonFinite.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr std::uint32_t ringMask = StepFlanger::ringLength - 1;
@@ -53,9 +55,10 @@ void StepFlanger::process(std::int32_t frames, float* left, float* right, float 
             targetRight = static_cast<float>(random.next() * depth * 2.0);
         }
         // Only a parameter far outside its range makes the modulation
-        // non-finite; it is not kept, so the glide recovers with the parameter.
-        modLeft = finiteOrZero(glideLeft * modLeft + restLeft * targetLeft);
-        modRight = finiteOrZero(glideRight * modRight + restRight * targetRight);
+        // non-finite or huge; it is not kept, so the glide recovers with the
+        // parameter.
+        modLeft = keptOrZero(glideLeft * modLeft + restLeft * targetLeft);
+        modRight = keptOrZero(glideRight * modRight + restRight * targetRight);
 
         ringLeft[writeIndex] = left[i];
         ringRight[writeIndex] = right[i];
@@ -77,7 +80,9 @@ float StepFlanger::tapOutputAndFeedback(float* ring, float mod, std::uint32_t re
                                         float feedback) {
     const float d = mod * tapSwing;
     const std::int32_t k = floorToInt(d);
-    const float f = d - static_cast<float>(k);
+    // The same as d − k while k holds floor(d); beyond the 32-bit range, where
+    // k saturates, it stays a fraction and the tap finite.
+    const float f = d - std::floor(d);
     // Unsigned, so the sum wraps like the ring instead of overflowing.
     const std::uint32_t p = static_cast<std::uint32_t>(k) + read;
 
@@ -93,6 +98,6 @@ float StepFlanger::tapOutputAndFeedback(float* ring, float mod, std::uint32_t re
 
     const float output = tap * level + dry;
     float& written = ring[writeIndex];
-    written = finiteOrZero(output * feedback * feedbackScale + written);
+    written = keptOrZero(output * feedback * feedbackScale + written);
     return output;
 }

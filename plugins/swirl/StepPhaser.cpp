@@ -1,6 +1,7 @@
 #include "StepPhaser.h"
 
 #include "Conversions.h"
+#include "NonFinite.h"
 
 #include <cmath>
 
@@ -11,6 +12,12 @@ constexpr float timeToSixteenths = -4.0f;
 // The corners range over 700 Hz ± 250 Hz.
 constexpr float spanHertz = 500.0f;
 constexpr float baseHertz = 700.0f;
+
+// A corner below 0 makes the allpass coefficient's magnitude exceed 1 (or
+// divides by zero at −1), and the chain would run away for the rest of the
+// step. Only a depth or sample rate far outside its range gets there; such a
+// corner becomes 0, whose coefficient of 1 keeps the chain as it is.
+float stableCorner(float corner) { return corner >= 0.0f && isKept(corner) ? corner : 0.0f; }
 
 }  // namespace
 
@@ -29,8 +36,8 @@ void StepPhaser::process(std::int32_t frames, float* left, float* right, float l
 
     for (std::int32_t i = 0; i < frames; ++i) {
         if (clock.stepStarts()) {
-            cornerLeft = static_cast<float>(random.next() * depth * blockSpan + blockBase);
-            cornerRight = static_cast<float>(random.next() * depth * blockSpan + blockBase);
+            cornerLeft = stableCorner(static_cast<float>(random.next() * depth * blockSpan + blockBase));
+            cornerRight = stableCorner(static_cast<float>(random.next() * depth * blockSpan + blockBase));
         }
         const float inLeft = feedbackLeft * feedbackFactor + left[i];
         const float inRight = feedbackRight * feedbackFactor + right[i];
@@ -55,9 +62,9 @@ float StepPhaser::runChain(Chain& chain, float corner, float x) {
 }
 
 float StepPhaser::feedbackFrom(Chain& chain, float output) {
-    bool finite = std::isfinite(output);
-    for (const AllpassStage& stage : chain) finite = finite && std::isfinite(stage.state);
-    if (finite) return output;
+    bool kept = isKept(output);
+    for (const AllpassStage& stage : chain) kept = kept && isKept(stage.state);
+    if (kept) return output;
     for (AllpassStage& stage : chain) stage.state = 0.0f;
     return 0.0f;
 }

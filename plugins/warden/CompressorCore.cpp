@@ -89,6 +89,10 @@ float CompressorCore::process(std::int32_t frames, float* left, float* right) {
         left[i] = softClip(static_cast<double>(left[i]) * makeup * gain);
         right[i] = softClip(static_cast<double>(right[i]) * makeup * gain);
     }
+    // A coefficient from settings far outside their range can drive the gain
+    // to infinity or NaN, which the smoothing would then keep for ever; the
+    // next block starts again from silence, as after creation.
+    if (!std::isfinite(gain)) gain = 0.0f;
     gain_.store(gain, relaxed);
     return gain;
 }

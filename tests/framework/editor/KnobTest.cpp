@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -59,6 +60,8 @@ TEST_F(KnobTest, SetValueClampsNotifiesAndMarksFrameChanges) {
     const SetCase cases[] = {
         {"above the range", 0.5f, 1.5f, 1.0f, true, true},
         {"below the range", 0.5f, -0.2f, 0.0f, true, true},
+        {"NaN", 0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f, true, true},
+        {"minus infinity", 0.5f, -std::numeric_limits<float>::infinity(), 0.0f, true, true},
         {"the value it holds", 0.5f, 0.5f, 0.5f, false, false},
         {"into the last frame", 0.999f, 1.0f, 1.0f, true, true},
         {"within one frame", 0.50f, 0.505f, 0.505f, true, false},

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +145,24 @@ TEST(Dispatcher, RateBlockSizeAndProgramOpcodesChangeTheEffectsState) {
     send(record, effSetBlockSize, 0, 512, nullptr, 0.0f);
     EXPECT_EQ(effect.getSampleRate(), 48000.0f);
     EXPECT_EQ(effect.getBlockSize(), 512);
+}
+
+TEST(Dispatcher, SampleRatesThatAreNotPositiveAndFiniteAreIgnored) {
+    const float ignored[] = {0.0f, -0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (float rate : ignored) {
+        SCOPED_TRACE(rate);
+        probe::PlainEffect effect{nullptr};
+        AEffect* record = effect.getEffectRecord();
+        send(record, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        EXPECT_EQ(send(record, effSetSampleRate, 0, 0, nullptr, rate), 0);
+        EXPECT_EQ(effect.getSampleRate(), 48000.0f);
+    }
+    // The smallest positive rate is still a rate.
+    probe::PlainEffect effect{nullptr};
+    AEffect* record = effect.getEffectRecord();
+    send(record, effSetSampleRate, 0, 0, nullptr, std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(effect.getSampleRate(), std::numeric_limits<float>::denorm_min());
 }
 
 TEST(Dispatcher, SetProgramIgnoresValuesOutsideTheProgramCount) {

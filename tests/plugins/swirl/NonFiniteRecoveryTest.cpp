@@ -80,8 +80,27 @@ TYPED_TEST(NonFiniteRecovery, BadInputSamplesLeaveNoTraceBeyondOneRingLength) {
     }
 }
 
+// Values far beyond any signal are dropped from the state like non-finite
+// ones: kept, they would overflow to infinity in the feedback or the
+// interpolation long after the input became sane again.
+TYPED_TEST(NonFiniteRecovery, HugeInputSamplesLeaveNoTraceBeyondOneRingLength) {
+    const std::vector<float> bursts[] = {{3e38f}, {-3e38f, 3e38f, 3e38f}, {1e20f, -1e25f, 1e30f}};
+    for (const std::vector<float>& burst : bursts) {
+        std::vector<float> left = noise(length, 35), right = noise(length, 36);
+        constexpr std::size_t where = 1000;
+        for (std::size_t n = 0; n < burst.size(); ++n) left[where + n] = right[where + n] = burst[n];
+        runBlocks<TypeParam>(left, right, [](std::size_t) { return 1.0f; });
+        for (std::size_t n = where + burst.size() + ringLength; n < length; ++n) {
+            ASSERT_LT(std::fabs(left[n]), 100.0f) << n;
+            ASSERT_LT(std::fabs(right[n]), 100.0f) << n;
+        }
+    }
+}
+
 TYPED_TEST(NonFiniteRecovery, ANonFiniteDepthSpoilsOutputOnlyUntilTheFirstStepAfterIt) {
-    const float badDepths[] = {nan, inf};
+    // The huge ones, finite, would keep the glide far beyond the ring for a
+    // long time after the depth is back in range.
+    const float badDepths[] = {nan, inf, 3e38f, -1e30f, 1e15f};
     for (float bad : badDepths) {
         SCOPED_TRACE(bad);
         std::vector<float> left = noise(length, 33), right = noise(length, 34);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -77,6 +78,41 @@ TEST(StepPhaser, WithoutDepthEveryStepSetsBothCornersToTheBase) {
     // At 44100 Hz the 700 Hz corner gives every stage the coefficient 0.93846.
     for (const AllpassStage& stage : phaser.getStagesLeft()) EXPECT_NEAR(stage.coef, 0.93846f, 5e-6f);
     for (const AllpassStage& stage : phaser.getStagesRight()) EXPECT_NEAR(stage.coef, 0.93846f, 5e-6f);
+}
+
+// A depth far outside its range, or a sample rate near 0, gives corners
+// below 0 or beyond any number; their coefficients would make the chain run
+// away to infinity for the whole step, however sane the depth is again by then.
+TEST(StepPhaser, ACornerFromSettingsFarOutOfRangeKeepsTheOutputFinite) {
+    const struct {
+        const char* what;
+        float depth;
+        float rate;
+    } cases[] = {{"depth -100", -100.0f, 44100.0f},
+                 {"depth 100", 100.0f, 44100.0f},
+                 {"depth -3e38", -3e38f, 44100.0f},
+                 {"rate 1e-36", 1.0f, 1e-36f}};
+    // Steps of five sixteenths of 10000 samples; the first starts 10 samples in.
+    constexpr std::int32_t start = 5 * 10000 - 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepRandom random{StepRandom::seed};
+        StepPhaser phaser{random};
+        phaser.setSampleRate(c.rate);
+        std::vector<float> left = noise(64, 7), right = noise(64, 8);
+        phaser.process(64, left.data(), right.data(), 1.0f, c.depth, 0.0f, 10000, start, feedbackFactor);
+        phaser.setSampleRate(44100.0f);
+        for (int block = 0; block < 64; ++block) {
+            left = noise(64, 9 + block);
+            right = noise(64, 100 + block);
+            phaser.process(64, left.data(), right.data(), 1.0f, 1.0f, 0.0f, 10000, start + 64 * (block + 1),
+                           feedbackFactor);
+            for (std::size_t n = 0; n < left.size(); ++n) {
+                ASSERT_TRUE(std::isfinite(left[n])) << block << ", " << n;
+                ASSERT_TRUE(std::isfinite(right[n])) << block << ", " << n;
+            }
+        }
+    }
 }
 
 TEST(StepPhaser, CornersAtFullDepthStayWithin450And950Hertz) {

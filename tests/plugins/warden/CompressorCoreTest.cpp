@@ -319,6 +319,37 @@ TEST(CompressorCore, NaNInOneChannelLeavesTheOtherAndTheGainIntact) {
     EXPECT_EQ(core.gain(), reference.gain);
 }
 
+// Settings far outside their range give coefficients above 1 or NaN, which
+// drive the gain away; once they are back in range, the next block starts
+// from silence's gain 0 and fades in, instead of keeping the gain for ever.
+TEST(CompressorCore, AGainDrivenNonFiniteIsNotKept) {
+    const struct {
+        const char* what;
+        float rate;
+        float release;
+    } cases[] = {{"NaN rate", kNaN, 0.5f}, {"release far below 0", 44100.0f, -0.001001f}, {"negative rate", -1.0f, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompressorCore core;
+        settleOnSilence(core);
+        core.setSampleRate(c.rate);
+        core.setAttack(0.5f);
+        core.setRelease(c.release);
+        run(core, std::vector<Frame>(4096, {0.1f, -0.1f}));
+        EXPECT_EQ(core.gain(), 0.0f);
+
+        core.setSampleRate(44100.0f);
+        core.setAttack(0.0f);
+        core.setRelease(0.0f);
+        const std::vector<Frame> out = run(core, std::vector<Frame>(4096, {0.1f, -0.1f}));
+        for (const Frame& f : out) {
+            ASSERT_TRUE(std::isfinite(f.left));
+            ASSERT_TRUE(std::isfinite(f.right));
+        }
+        EXPECT_GT(core.gain(), 0.99f);
+    }
+}
+
 TEST(CompressorCore, NoFramesProcessNothingAndAnswerTheGain) {
     CompressorCore core;
     run(core, std::vector<Frame>(100, {0.0f, 0.0f}));
