@@ -24,20 +24,24 @@ std::string oneLine(std::string text) {
 }
 
 #if defined(_WIN32)
-std::string systemMessage(DWORD code) {
+// The system's texts leave their inserts as %1, %2 …; the only one a failed
+// load names is the library itself.
+std::string systemMessage(DWORD code, const std::string& path) {
     char* buffer = nullptr;
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                             FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
     std::string text = length != 0 ? std::string(buffer, length) : "error " + std::to_string(code);
     LocalFree(buffer);
+    for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + path.size()))
+        text.replace(at, 2, path);
     return oneLine(text);
 }
 
 void* openLibrary(const std::string& path, std::string& error) {
     // Dependencies are looked up beside the plug-in, as hosts do.
     HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (module == nullptr) error = systemMessage(GetLastError());
+    if (module == nullptr) error = systemMessage(GetLastError(), path);
     return reinterpret_cast<void*>(module);
 }
 

@@ -403,6 +403,7 @@ TEST_F(HostWithProbe, EveryUserErrorGivesOneLineAndItsExitCode) {
         ASSERT_EQ(errorLines.size(), 1u) << run.err;
         EXPECT_EQ(errorLines[0].rfind("plughost: error: ", 0), 0u) << errorLines[0];
         EXPECT_NE(errorLines[0].find(c.message), std::string::npos) << errorLines[0];
+        EXPECT_EQ(errorLines[0].find("%1"), std::string::npos) << "a system message's insert left unfilled";
         EXPECT_FALSE(std::filesystem::exists(output)) << "an output was written";
     }
 }
