@@ -1,5 +1,6 @@
-// One first-order allpass section, y[n] = −c·x[n] + x[n−1] + c·y[n−1], held
-// in transposed form so that one float of memory suffices.
+// What the phaser keeps of one first-order allpass section,
+// y[n] = −c·x[n] + x[n−1] + c·y[n−1], held in transposed form so that one
+// float of memory suffices: y = state − c·x, then state = x + c·y.
 #pragma once
 
 struct AllpassStage {
@@ -7,12 +8,4 @@ struct AllpassStage {
     float coef = 0.0f;
     /// The one-sample memory.
     float state = 0.0f;
-
-    /// Runs one sample through the stage with coefficient c.
-    float process(float x, float c) {
-        coef = c;
-        const float y = state - c * x;
-        state = x + c * y;
-        return y;
-    }
 };

@@ -16,6 +16,9 @@ public:
     static constexpr std::int32_t ringLength = 1024;
     /// Half a ring behind the write position: 512 samples at 44100 Hz.
     static constexpr std::int32_t initialReadIndex = 512;
+    /// The ring's first samples are kept again behind its end, so that the
+    /// four points of any tap lie side by side.
+    static constexpr std::int32_t windowOverhang = 3;
 
     /// Draws its step targets from random (flangerRandom unless a test gives its own).
     explicit StepFlanger(StepRandom& random = flangerRandom);
@@ -24,6 +27,10 @@ public:
     /// current beat, or StepClock::stopped.
     void process(std::int32_t frames, float* left, float* right, float trans, float feedback, float level,
                  float depth, float time, std::int32_t samplesPerSixteenth, std::int32_t position);
+
+    /// One block in progress, frame by frame, with the state in registers;
+    /// process() is a BlockRun over every frame of its block.
+    class BlockRun;
 
     /// Scales the taps' reference position with the rate (512 at 44100 Hz).
     /// It is an absolute ring position, set without regard to the write
@@ -39,11 +46,6 @@ public:
     float getGlide() const { return glideLeft; }
 
 private:
-    /// Steps 4 to 6 of a sample for one channel: the interpolated tap, the
-    /// output and the feedback into the ring position just written.
-    float tapOutputAndFeedback(float* ring, float mod, std::uint32_t read, float dry, float level,
-                               float feedback);
-
     StepRandom& random;
     std::unique_ptr<float[]> ringLeft;
     std::unique_ptr<float[]> ringRight;
@@ -59,3 +61,5 @@ private:
     std::int32_t writeIndex = 0;
     std::atomic<std::int32_t> readIndex{initialReadIndex};
 };
+
+#include "StepFlangerBlockRun.h"

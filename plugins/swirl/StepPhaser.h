@@ -27,6 +27,10 @@ public:
     void process(std::int32_t frames, float* left, float* right, float level, float depth, float time,
                  std::int32_t samplesPerSixteenth, std::int32_t position, float feedbackFactor);
 
+    /// One block in progress, frame by frame, with the state in registers;
+    /// process() is a BlockRun over every frame of its block.
+    class BlockRun;
+
     /// Rescales the corner range to the sample rate's Nyquist frequency. The
     /// host's thread calls this while blocks may run; each block takes the
     /// range at its start.
@@ -43,12 +47,6 @@ public:
     const Chain& getStagesRight() const { return stagesRight; }
 
 private:
-    /// Runs x through a chain whose stages all take the corner's coefficient.
-    static float runChain(Chain& chain, float corner, float x);
-    /// The chain output as the next feedback value. A non-finite output or
-    /// stage state would circulate forever, so it clears the whole chain.
-    static float feedbackFrom(Chain& chain, float output);
-
     StepRandom& random;
     Chain stagesLeft{};
     Chain stagesRight{};
@@ -60,3 +58,5 @@ private:
     std::atomic<float> base{initialBase};
     StepClock clock;
 };
+
+#include "StepPhaserBlockRun.h"

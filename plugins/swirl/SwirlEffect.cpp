@@ -70,18 +70,51 @@ void SwirlEffect::processReplacing(float** inputs, float** outputs, std::int32_t
         getTimeInfo(kVstTempoValid), std::atomic_ref<float>(sampleRate).load(std::memory_order_relaxed));
 
     const float flangerLevel = loadParameter(params[swirl::flangerLevel]);
-    if (flangerLevel > 0.0f) {
+    const float phaserLevel = loadParameter(params[swirl::phaserLevel]);
+    if (flangerLevel > 0.0f && phaserLevel > 0.0f) {
+        // The phaser takes each frame as the flanger leaves it, so one loop
+        // running both gives the same samples as one stage after the other,
+        // and the flanger's work fills the time the phaser's chain waits.
+        StepFlanger::BlockRun flanging = flangerRun(params, flangerLevel, sync);
+        StepPhaser::BlockRun phasing = phaserRun(params, phaserLevel, sync);
+        for (std::int32_t i = 0; i < sampleFrames; ++i) {
+            const Lanes output = phasing.frame(flanging.frame(stereo(left[i], right[i])));
+            left[i] = leftOf(output);
+            right[i] = rightOf(output);
+        }
+        flanging.finish();
+        phasing.finish();
+    } else if (flangerLevel > 0.0f) {
         flanger->process(sampleFrames, left, right, loadParameter(params[swirl::flangerTrans]),
                          loadParameter(params[swirl::flangerFeedback]), flangerLevel,
                          loadParameter(params[swirl::flangerDepth]), loadParameter(params[swirl::flangerTime]),
                          sync.samplesPerSixteenth, sync.position);
-    }
-    const float phaserLevel = loadParameter(params[swirl::phaserLevel]);
-    if (phaserLevel > 0.0f) {
+    } else if (phaserLevel > 0.0f) {
         phaser->process(sampleFrames, left, right, phaserLevel, loadParameter(params[swirl::phaserDepth]),
                         loadParameter(params[swirl::phaserTime]), sync.samplesPerSixteenth, sync.position,
                         swirl::phaserFeedbackFactor);
     }
+}
+
+StepFlanger::BlockRun SwirlEffect::flangerRun(float* params, float level, const TempoSync& sync) {
+    return StepFlanger::BlockRun{*flanger,
+                                 loadParameter(params[swirl::flangerTrans]),
+                                 loadParameter(params[swirl::flangerFeedback]),
+                                 level,
+                                 loadParameter(params[swirl::flangerDepth]),
+                                 loadParameter(params[swirl::flangerTime]),
+                                 sync.samplesPerSixteenth,
+                                 sync.position};
+}
+
+StepPhaser::BlockRun SwirlEffect::phaserRun(float* params, float level, const TempoSync& sync) {
+    return StepPhaser::BlockRun{*phaser,
+                                level,
+                                loadParameter(params[swirl::phaserDepth]),
+                                loadParameter(params[swirl::phaserTime]),
+                                sync.samplesPerSixteenth,
+                                sync.position,
+                                swirl::phaserFeedbackFactor};
 }
 
 void SwirlEffect::setParameter(std::int32_t index, float value) {

@@ -6,6 +6,7 @@
 #include "ProgramBank.h"
 #include "StepFlanger.h"
 #include "StepPhaser.h"
+#include "TempoSync.h"
 
 #include <memory>
 
@@ -42,6 +43,10 @@ private:
     ProgramRecord& currentRecord();
     bool isParameter(std::int32_t index) const { return index >= 0 && index < numParams; }
     bool isProgram(std::int32_t index) const { return index >= 0 && index < numPrograms; }
+
+    /// Each stage's block preamble with the current program's settings.
+    StepFlanger::BlockRun flangerRun(float* params, float level, const TempoSync& sync);
+    StepPhaser::BlockRun phaserRun(float* params, float level, const TempoSync& sync);
 
     /// The attached panel, or null when the effect runs without one.
     PanelEditor* panel();

@@ -1,0 +1,107 @@
+// A block of StepPhaser's work, one frame at a time. The constructor takes the
+// phaser's state into locals and finish() hands it back, so that a loop
+// calling frame() keeps the stages' memories in registers, and another stage
+// can run in the same loop. Both channels run side by side in vector lanes.
+#pragma once
+
+#include "Conversions.h"
+#include "StepPhaser.h"
+#include "StereoLanes.h"
+
+namespace step_phaser {
+
+// (1 − D_Time) × −4 counts the sixteenth notes a step falls short of five.
+inline constexpr float timeToSixteenths = -4.0f;
+
+// A corner below 0 makes the allpass coefficient's magnitude exceed 1 (or
+// divides by zero at −1), and the chain would run away for the rest of the
+// step. Only a depth or sample rate far outside its range gets there; such a
+// corner becomes 0, whose coefficient of 1 keeps the chain as it is.
+inline float stableCorner(float corner) { return corner >= 0.0f && isKept(corner) ? corner : 0.0f; }
+
+// The plain ratio of the corner fraction, without prewarping. It changes only
+// with the corner, so it is computed once per step rather than per sample.
+inline float coefficientOf(float corner) { return (1.0f - corner) / (1.0f + corner); }
+
+}  // namespace step_phaser
+
+class StepPhaser::BlockRun {
+public:
+    /// The block preamble: step length, transport and the corner range.
+    BlockRun(StepPhaser& phaser, float level, float depth, float time, std::int32_t samplesPerSixteenth,
+             std::int32_t position, float feedbackFactor)
+        : phaser(phaser), level(level), depth(depth), feedbackFactor(feedbackFactor) {
+        using namespace step_phaser;
+        phaser.clock.beginBlock(1 - static_cast<std::int64_t>(truncToInt((1.0f - time) * timeToSixteenths)),
+                                samplesPerSixteenth, position);
+        span = phaser.span.load(std::memory_order_relaxed);
+        base = phaser.base.load(std::memory_order_relaxed);
+        clock = phaser.clock;
+        coef = stereo(coefficientOf(phaser.cornerLeft), coefficientOf(phaser.cornerRight));
+        feedback = stereo(phaser.feedbackLeft, phaser.feedbackRight);
+        for (int s = 0; s < stageCount; ++s) state[s] = stereo(phaser.stagesLeft[s].state, phaser.stagesRight[s].state);
+    }
+
+    /// One frame: the samples in, the phased samples out.
+    Lanes frame(Lanes x) {
+        using namespace step_phaser;
+        if (clock.stepStarts()) {
+            phaser.cornerLeft = stableCorner(static_cast<float>(phaser.random.next() * depth * span + base));
+            phaser.cornerRight = stableCorner(static_cast<float>(phaser.random.next() * depth * span + base));
+            coef = stereo(coefficientOf(phaser.cornerLeft), coefficientOf(phaser.cornerRight));
+        }
+        ran = true;
+
+        // Six first-order allpass stages, y = −c·x + x[n−1] + c·y[n−1], in
+        // transposed form, with the last output fed back around them.
+        Lanes y = feedback * feedbackFactor + x;
+        for (Lanes& memory : state) {
+            const Lanes in = y;
+            y = memory - coef * in;
+            memory = in + coef * y;
+        }
+        const Lanes output = y;
+
+        // A non-finite output or stage memory would circulate for ever, so
+        // it clears the channel's whole chain. The test is a branch that
+        // almost always goes the same way, so the next frame need not wait
+        // for it.
+        LaneMask kept = keptLanes(y);
+        for (const Lanes& memory : state) kept &= keptLanes(memory);
+        if (!bothLanes(kept)) {
+            for (Lanes& memory : state) memory = maskedBy(memory, kept);
+            y = maskedBy(y, kept);
+        }
+        feedback = y;
+
+        clock.advance();
+        return x + (output - x) * level;
+    }
+
+    /// Hands the state back to the phaser.
+    void finish() {
+        phaser.clock = clock;
+        phaser.feedbackLeft = leftOf(feedback);
+        phaser.feedbackRight = rightOf(feedback);
+        for (int s = 0; s < stageCount; ++s) {
+            phaser.stagesLeft[s].state = leftOf(state[s]);
+            phaser.stagesRight[s].state = rightOf(state[s]);
+            if (!ran) continue;
+            phaser.stagesLeft[s].coef = leftOf(coef);
+            phaser.stagesRight[s].coef = rightOf(coef);
+        }
+    }
+
+private:
+    StepPhaser& phaser;
+    const float level;
+    const float depth;
+    const float feedbackFactor;
+    double span = 0.0;
+    double base = 0.0;
+    StepClock clock;
+    Lanes coef{};
+    Lanes feedback{};
+    Lanes state[stageCount]{};
+    bool ran = false;
+};
