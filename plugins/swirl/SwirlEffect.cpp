@@ -1,5 +1,6 @@
 #include "SwirlEffect.h"
 
+#include "DenormalGuard.h"
 #include "PanelEditor.h"
 #include "SwirlEditor.h"
 #include "SwirlIdentity.h"
@@ -56,6 +57,7 @@ void SwirlEffect::setSampleRate(float rate) {
 }
 
 void SwirlEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    const DenormalGuard denormalGuard;
     if (sampleFrames < 0 || inputs == nullptr || outputs == nullptr) return;
     if (inputs[0] == nullptr || inputs[1] == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
     float* const params = currentRecord().params;

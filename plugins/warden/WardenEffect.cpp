@@ -1,5 +1,6 @@
 #include "WardenEffect.h"
 
+#include "DenormalGuard.h"
 #include "PanelEditor.h"
 #include "TextCopy.h"
 #include "WardenEditor.h"
@@ -71,6 +72,7 @@ void WardenEffect::setSampleRate(float rate) {
 }
 
 void WardenEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    const DenormalGuard denormalGuard;
     const bool buffersPresent = inputs != nullptr && outputs != nullptr && inputs[0] != nullptr &&
                                 inputs[1] != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
     float* left = nullptr;
