@@ -1,25 +1,9 @@
 #include "BackgroundAudio.h"
 
+#include "EffectBuffers.h"
+
 #include <algorithm>
 #include <chrono>
-
-namespace {
-
-// One effect's buffers: the plug-in may have more than two inputs (silent)
-// and outputs (dropped), as in a render.
-struct EffectBuffers {
-    std::vector<std::vector<float>> inputs, outputs;
-    std::vector<float*> inputPointers, outputPointers;
-
-    EffectBuffers(const Effect& effect, std::size_t frames)
-        : inputs(static_cast<std::size_t>(effect.record().numInputs), std::vector<float>(frames)),
-          outputs(static_cast<std::size_t>(effect.record().numOutputs), std::vector<float>(frames)) {
-        for (auto& buffer : inputs) inputPointers.push_back(buffer.data());
-        for (auto& buffer : outputs) outputPointers.push_back(buffer.data());
-    }
-};
-
-}  // namespace
 
 BackgroundAudio::BackgroundAudio(std::vector<Effect*> e, Transport& t, StereoSignal s, std::int32_t size)
     : effects(std::move(e)), transport(t), signal(std::move(s)), blockSize(size) {}
@@ -50,14 +34,8 @@ void BackgroundAudio::run() {
         const std::size_t frames = std::min(block, signal.frames() - at);
         transport.beginBlock(played);
         for (std::size_t k = 0; k < effects.size(); ++k) {
-            EffectBuffers& b = buffers[k];
-            std::copy_n(signal.left.begin() + static_cast<std::ptrdiff_t>(at), frames, b.inputs[0].begin());
-            std::copy_n(signal.right.begin() + static_cast<std::ptrdiff_t>(at), frames, b.inputs[1].begin());
-            for (std::size_t channel = 2; channel < b.inputs.size(); ++channel)
-                std::fill_n(b.inputs[channel].begin(), frames, 0.0f);
-            for (auto& output : b.outputs) std::fill_n(output.begin(), frames, 0.0f);
-            effects[k]->processReplacing(b.inputPointers.data(), b.outputPointers.data(),
-                                         static_cast<std::int32_t>(frames));
+            buffers[k].load(signal, at, frames);
+            effects[k]->processReplacing(buffers[k].inputs(), buffers[k].outputs(), static_cast<std::int32_t>(frames));
         }
         played += static_cast<std::int64_t>(frames);
         at = (at + frames) % signal.frames();

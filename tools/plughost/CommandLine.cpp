@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "AudioFile.h"
+#include "BenchSignal.h"
 #include "Commands.h"
 #include "HostError.h"
 
@@ -21,6 +22,10 @@ constexpr double kFastestTempo = 999.0;
 constexpr double kLongestHold = 86400.0;
 // Each instance gets a window stacked below the previous one.
 constexpr int kMostInstances = 16;
+// A bench run's signal is made in memory beforehand: ten minutes take 200 MB.
+constexpr double kShortestBenchRun = 0.01;
+constexpr double kLongestBenchRun = 600.0;
+constexpr int kMostBenchRuns = 1000;
 
 void reportError(const std::string& message) {
     std::string line = message;
@@ -116,10 +121,31 @@ void addEditorCommand(CLI::App& app, EditorOptions& options) {
     editor->add_flag("--trace", options.trace, "Print every call the plug-in makes to the host on standard error");
 }
 
+void addBenchCommand(CLI::App& app, BenchOptions& options) {
+    CLI::App* bench = app.add_subcommand("bench", "Measure the cost of a plug-in's processing, alone or against another");
+    bench->add_option("PLUGIN", options.plugin, "Plug-in library")->required();
+    bench->add_option("--vs", options.versus, "Measure this plug-in library too, in turns with PLUGIN");
+    bench->add_option("--signal", options.signal, "Signal played through the plug-ins")
+        ->check(CLI::IsMember(benchSignalNames()))
+        ->capture_default_str();
+    bench->add_option("--block", options.block, "Block size in frames")
+        ->check(CLI::Range(1, kLargestBlock))
+        ->capture_default_str();
+    bench->add_option("--param", options.parameters, "Set PLUGIN's parameter INDEX to VALUE (0 to 1) first")
+        ->type_name("INDEX=VALUE");
+    bench->add_option("--runs", options.runs, "Number of timed runs")
+        ->check(CLI::Range(1, kMostBenchRuns))
+        ->capture_default_str();
+    bench->add_option("--seconds", options.seconds, "Seconds of timed audio per run")
+        ->check(CLI::Range(kShortestBenchRun, kLongestBenchRun))
+        ->capture_default_str();
+    bench->add_flag("--json", options.json, "Print JSON");
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
-    CLI::App app{"plughost: inspect plug-ins, render audio through them and show their editors", "plughost"};
+    CLI::App app{"plughost: inspect plug-ins, render audio through them, show their editors and measure their cost", "plughost"};
     // Windows builds would otherwise read an absolute path such as /tmp/x.log
     // as an option; plughost's options all start with a dash.
     app.allow_windows_style_options(false);
@@ -129,16 +155,18 @@ int runCommandLine(int argc, char** argv) {
     DemoOptions demo;
     SnapshotOptions snapshot;
     EditorOptions editor;
+    BenchOptions bench;
     addInfoCommand(app, info);
     addRenderCommand(app, render);
     addDemoCommand(app, demo);
     addSnapshotCommand(app, snapshot);
     addEditorCommand(app, editor);
+    addBenchCommand(app, bench);
 
     const std::string first = argc > 1 ? argv[1] : "";
     if (!first.empty() && first[0] != '-' && first != "info" && first != "render" && first != "demo" &&
-        first != "snapshot" && first != "editor") {
-        reportError("unknown command " + first + " (the commands are info, render, demo, snapshot and editor)");
+        first != "snapshot" && first != "editor" && first != "bench") {
+        reportError("unknown command " + first + " (the commands are info, render, demo, snapshot, editor and bench)");
         return static_cast<int>(ExitCode::badOption);
     }
     try {
@@ -156,6 +184,7 @@ int runCommandLine(int argc, char** argv) {
         if (app.got_subcommand("render")) return runRender(render);
         if (app.got_subcommand("snapshot")) return runSnapshot(snapshot);
         if (app.got_subcommand("editor")) return runEditor(editor);
+        if (app.got_subcommand("bench")) return runBench(bench);
         return runDemo(demo);
     } catch (const HostError& error) {
         reportError(error.what());

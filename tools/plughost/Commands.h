@@ -61,9 +61,21 @@ struct EditorOptions {
     bool trace = false;
 };
 
+struct BenchOptions {
+    std::string plugin;
+    std::optional<std::string> versus;
+    std::string signal = "loud";
+    std::int32_t block = 512;
+    std::vector<std::string> parameters;
+    int runs = 7;
+    double seconds = 10.0;
+    bool json = false;
+};
+
 /// Each answers the process's exit status and throws HostError for a user's error.
 int runInfo(const InfoOptions& options);
 int runRender(const RenderOptions& options);
 int runDemo(const DemoOptions& options);
 int runSnapshot(const SnapshotOptions& options);
 int runEditor(const EditorOptions& options);
+int runBench(const BenchOptions& options);

@@ -1,8 +1,9 @@
 #include "DemoSignal.h"
 
+#include "FixedNoise.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -10,20 +11,6 @@ namespace {
 constexpr double kBeatSeconds = 0.5;  // 120 beats per minute
 constexpr int kBeats = 8;             // two bars of four
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// A fixed noise sequence, so every render of the demo is the same.
-class Noise {
-public:
-    double next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483648.0 - 1.0;
-    }
-
-private:
-    std::uint32_t state = 0x9E3779B9u;
-};
 
 struct Pan {
     double left;
@@ -44,7 +31,7 @@ void addKick(StereoSignal& s, double at, Pan pan) {
     }
 }
 
-void addSnare(StereoSignal& s, double at, Pan pan, Noise& noise) {
+void addSnare(StereoSignal& s, double at, Pan pan, FixedNoise& noise) {
     constexpr double length = 0.25, tone = 190.0, noiseDecay = 0.06, toneDecay = 0.04;
     const auto start = static_cast<std::size_t>(at * s.sampleRate);
     const auto count = static_cast<std::size_t>(length * s.sampleRate);
@@ -57,7 +44,7 @@ void addSnare(StereoSignal& s, double at, Pan pan, Noise& noise) {
     }
 }
 
-void addHat(StereoSignal& s, double at, Pan pan, Noise& noise) {
+void addHat(StereoSignal& s, double at, Pan pan, FixedNoise& noise) {
     // The difference of successive noise values leaves mostly the highs.
     constexpr double length = 0.08, decay = 0.015;
     const auto start = static_cast<std::size_t>(at * s.sampleRate);
@@ -116,7 +103,7 @@ StereoSignal makeDemoSignal(int sampleRate) {
     addNote(s, 329.63, {0.3, 0.9});
     addNote(s, 392.00, {0.4, 0.8});
 
-    Noise noise;
+    FixedNoise noise;
     for (int beat = 0; beat < kBeats; ++beat) {
         const double at = beat * kBeatSeconds;
         if (beat % 2 == 0)

@@ -1,6 +1,9 @@
 // What the plug-in hears back when it calls its host. One host serves the
-// effects of the process, all instances of one library: the callback is a
-// plain function, so it reaches the host through a process-wide pointer.
+// instances of one library; several hosts may live in one process, each with
+// its own library. The callback is a plain function, so it finds the host
+// through a process-wide table: the host that serves the calling effect, or,
+// for an effect whose entry point is still running, the newest host, which is
+// the one creating it.
 #pragma once
 
 #include "HostInterface.h"
@@ -45,6 +48,8 @@ private:
     std::intptr_t answer(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
                          float opt);
 
+    /// The host that serves the effect, else the newest one; null when there is none.
+    static HostCallbacks* hostFor(const AEffect* effect);
     int instanceOf(const AEffect* effect) const;
 
     Transport& transport;

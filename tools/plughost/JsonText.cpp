@@ -68,3 +68,11 @@ std::string jsonNumber(float value) {
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     return text;
 }
+
+std::string jsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    // Seventeen significant digits identify every double.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}

@@ -9,3 +9,6 @@ std::string jsonString(const std::string& text);
 
 /// A number that reads back as the same float; null for NaN and infinities.
 std::string jsonNumber(float value);
+
+/// A number that reads back as the same double; null for NaN and infinities.
+std::string jsonNumber(double value);

@@ -187,6 +187,15 @@ TEST(JsonText, NumbersReadBackAsTheSameFloat) {
     EXPECT_TRUE(parseJson(jsonNumber(std::numeric_limits<float>::infinity())).isNull());
 }
 
+TEST(JsonText, NumbersReadBackAsTheSameDouble) {
+    for (double value : {0.1, 1.0 / 3.0, 21.347, 1e9 / 44100.0, 0.0, 1e300, std::numeric_limits<double>::denorm_min()}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(parseJson(jsonNumber(value)).number, value);
+    }
+    EXPECT_TRUE(parseJson(jsonNumber(std::nan(""))).isNull());
+    EXPECT_TRUE(parseJson(jsonNumber(-std::numeric_limits<double>::infinity())).isNull());
+}
+
 TEST(InterfaceNames, NumbersAreNamedAndUnknownOnesShownAsNumbers) {
     EXPECT_EQ(fourCharacterText(fourCharacters('V', 'T', 'U', 'S')), "VTUS");
     EXPECT_EQ(fourCharacterText(0x01414243), ".ABC");

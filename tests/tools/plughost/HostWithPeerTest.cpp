@@ -1,5 +1,6 @@
 // plughost with another maker's plug-in: Debian's build of the ZamCompX2
 // compressor, which has a side-chain input and exports only the older entry name.
+#include "BenchChecks.h"
 #include "JsonReader.h"
 #include "RunPlughost.h"
 #include "WavFile.h"
@@ -75,6 +76,18 @@ TEST_F(HostWithPeer, LoudSignalComesOutQuieterWithTheThresholdLowered) {
     run = runPlughost({"render", kPeer, "-i", in, "-o", plain, "--param", "4=1"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NEAR(rms(readFloatWav(plain).left, settled), rms(loud.left, settled), 0.05 * rms(loud.left, settled));
+}
+
+TEST_F(HostWithPeer, BenchMeasuresItInTurnsWithOurs) {
+    // Its side-chain input gets silence; --param reaches only the first plug-in.
+    const std::string warden = pluginPath("Warden");
+    for (const auto& [first, second] : {std::pair{warden, kPeer}, std::pair{kPeer, warden}}) {
+        SCOPED_TRACE(first);
+        const RunResult run = runPlughost({"bench", first, "--vs", second, "--seconds", "0.3", "--runs", "3",
+                                           "--param", "3=0.5", "--json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        expectConsistentComparison(parseJson(run.out), first, second, 3);
+    }
 }
 
 }  // namespace
