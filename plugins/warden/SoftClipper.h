@@ -25,8 +25,8 @@ using Pair = __m128d;
 
 /// Where the knee's tanh is 1 in double. 1 - tanh z = 2e / (1 + e) with
 /// e = exp(-2z) falls below 2^-54, half the spacing of doubles below 1, from
-/// z = 27 ln 2 = 18.72 on, so std::tanh and the exact value both round to 1
-/// there; see kneeTanh for why its own quotient is 1 from here on.
+/// z = 55 ln 2 / 2 = 19.06 on, so std::tanh and the exact value both round to
+/// 1 there; see kneeTanh for why its own quotient is 1 from here on.
 constexpr double kTanhSaturation = 20.0;
 
 namespace detail {
