@@ -1,5 +1,9 @@
 #include "CompressorCore.h"
 
+#include "CompressorChunk.h"
+#include "SoftClipper.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,13 +23,6 @@ constexpr float kReleaseRangeMs = 1000.0f;
 constexpr float kMillisecondsToSeconds = 0.001f;
 // Amplitude decibels to a power of ten: 10^(dB / 20).
 constexpr float kDecibelsToExponent = 0.05f;
-
-// The clipper's knee and the headroom above it add up to exactly 1.0 in single
-// precision; the slope factor is a stored constant, not 1 / 0.3, so the curve
-// leaves the knee with a slope of almost exactly 1.
-constexpr float kClipKnee = 0.7f;
-constexpr float kClipHeadroom = 0.3f;
-constexpr float kClipSlope = 3.3333333f;
 
 }  // namespace
 
@@ -65,29 +62,32 @@ float CompressorCore::coefficient(float sampleRate, float milliseconds) {
 }
 
 float CompressorCore::softClip(double y) {
-    if (std::fabs(y) < kClipKnee) return static_cast<float>(y);
-    if (y > 0.0) return static_cast<float>(kClipKnee + kClipHeadroom * std::tanh((y - kClipKnee) * kClipSlope));
+    using softclipper::kHeadroom, softclipper::kKnee, softclipper::kSlope;
+    if (std::fabs(y) < kKnee) return static_cast<float>(y);
+    if (y > 0.0) return static_cast<float>(kKnee + kHeadroom * std::tanh((y - kKnee) * kSlope));
     // Negative samples, and NaN, which passes through as NaN.
-    return static_cast<float>(-(kClipKnee + kClipHeadroom * std::tanh((-y - kClipKnee) * kClipSlope)));
+    return static_cast<float>(-(kKnee + kHeadroom * std::tanh((-y - kKnee) * kSlope)));
 }
 
 float CompressorCore::process(std::int32_t frames, float* left, float* right) {
+    using compressorchunk::kFrames;
     // Only this call writes the gain, so it can live in a local for the block.
     float gain = gain_.load(relaxed);
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const float threshold = threshold_.load(relaxed);
-        const float makeup = makeup_.load(relaxed);
-
-        const float level =
-            static_cast<float>((std::fabs(static_cast<double>(left[i])) + std::fabs(static_cast<double>(right[i]))) * 0.5);
-        // A level that does not compare (NaN) asks for no reduction.
-        const float target = level > threshold ? threshold / level : 1.0f;
-        // Equal gain and target take the release coefficient.
-        const float c = gain > target ? attackCoef_.load(relaxed) : releaseCoef_.load(relaxed);
-        gain = (1.0f - c) * target + c * gain;
-
-        left[i] = softClip(static_cast<double>(left[i]) * makeup * gain);
-        right[i] = softClip(static_cast<double>(right[i]) * makeup * gain);
+    const compressorchunk::Settings settings{threshold_.load(relaxed), makeup_.load(relaxed),
+                                             attackCoef_.load(relaxed), releaseCoef_.load(relaxed)};
+    std::int32_t done = 0;
+    for (; frames - done >= kFrames; done += kFrames)
+        gain = compressorchunk::process(settings, kFrames, left + done, right + done, gain);
+    if (done < frames) {
+        // The rest goes through copies padded with silence to whole groups.
+        const std::int32_t rest = frames - done;
+        float restLeft[kFrames] = {};
+        float restRight[kFrames] = {};
+        std::copy_n(left + done, rest, restLeft);
+        std::copy_n(right + done, rest, restRight);
+        gain = compressorchunk::process(settings, rest, restLeft, restRight, gain);
+        std::copy_n(restLeft, rest, left + done);
+        std::copy_n(restRight, rest, right + done);
     }
     // A coefficient from settings far outside their range can drive the gain
     // to infinity or NaN, which the smoothing would then keep for ever; the

@@ -31,6 +31,7 @@ public:
     /// exp(-1 / (fs * 0.001 * T)): the smoother covers 1 - 1/e of a step in T ms.
     static float coefficient(float sampleRate, float milliseconds);
     /// The fixed clipper: unchanged below 0.7 in magnitude, tanh knee above, never past 1.
+    /// Plain and built on std::tanh; process runs softclipper::clip, which matches it.
     static float softClip(double y);
 
     float gain() const { return gain_.load(std::memory_order_relaxed); }
@@ -44,7 +45,7 @@ private:
     void setThresholdDb(float thresholdDb);
 
     // The setters run on the host's or the panel's thread while process reads
-    // every field afresh for each sample: each value is handed over whole.
+    // the settings once per block: each value is handed over whole.
     std::atomic<float> gain_{0.0f};
     std::atomic<float> threshold_{0.0f};
     std::atomic<float> attackCoef_{0.0f};

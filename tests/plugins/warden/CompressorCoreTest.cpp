@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -398,6 +403,124 @@ TEST(CompressorCore, MatchesThePlainModelInAnyBlockSize) {
         EXPECT_EQ(mismatches, 0) << "block " << block;
         EXPECT_EQ(answered, reference.gain) << "block " << block;
     }
+}
+
+// Signals for holding the chunked sample path against the plain model; each
+// leads it down other branches: chunks that never reach the clipper's knee,
+// chunks that do throughout or in part, gains that rise and fall between
+// samples, and samples the detector and clipper must pass through.
+enum class Signal { Quiet, Loud, Noise, Bursts, Extremes };
+
+std::vector<Frame> signalOf(Signal kind, std::size_t length) {
+    std::mt19937 random(static_cast<unsigned>(kind) + 1);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    if (kind == Signal::Bursts) return mixedSignal(length);
+    std::vector<Frame> frames(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const float phase = static_cast<float>(i) * 0.031f;
+        switch (kind) {
+            case Signal::Quiet:
+                frames[i] = {0.03f * std::sin(phase), 0.02f * std::cos(phase * 1.7f)};
+                break;
+            case Signal::Loud:
+                frames[i] = {3.0f * std::sin(phase), 2.5f * std::sin(phase * 1.3f + 1.0f)};
+                break;
+            case Signal::Noise: {
+                // Noise whose level jumps every few hundred samples.
+                const float level = std::exp2(4.0f * std::sin(static_cast<float>(i / 300) * 2.1f));
+                frames[i] = {level * unit(random), level * unit(random)};
+                break;
+            }
+            case Signal::Bursts:
+                break;
+            case Signal::Extremes: {
+                const float specials[] = {kNaN, -kNaN, kInf, -kInf, 3e38f, -3e38f, 1e-40f, -0.0f, 0.7f, -0.7f,
+                                          0.07f, 0.0700001f, 0.25f};
+                const auto pick = [&] {
+                    const auto index = static_cast<std::size_t>(random() % 64);
+                    return index < std::size(specials) ? specials[index] : unit(random);
+                };
+                frames[i] = {pick(), pick()};
+                break;
+            }
+        }
+    }
+    return frames;
+}
+
+std::int64_t ulpsBetween(float a, float b) {
+    const auto bitsA = std::bit_cast<std::int32_t>(a);
+    const auto bitsB = std::bit_cast<std::int32_t>(b);
+    if (bitsA == bitsB) return 0;
+    if (std::isnan(a) || std::isnan(b) || std::signbit(a) != std::signbit(b)) return std::numeric_limits<std::int32_t>::max();
+    return std::abs(std::int64_t{bitsA} - std::int64_t{bitsB});
+}
+
+// Outputs and gains bit for bit, through every kind of signal, block sizes
+// from 1 to 4096 that start and end anywhere in a chunk, and settings that
+// change between blocks.
+TEST(CompressorCore, MatchesThePlainModelBitForBitOnAnySignalSettingsAndBlocks) {
+    std::vector<std::size_t> blocks;
+    for (std::size_t b = 1; b <= 40; ++b) blocks.push_back(b);
+    for (const std::size_t b : {63u, 64u, 65u, 100u, 127u, 128u, 255u, 256u, 511u, 512u, 513u, 1000u, 4096u})
+        blocks.push_back(b);
+    std::size_t length = 0;
+    for (const std::size_t b : blocks) length += b;
+
+    std::int64_t compared = 0, mismatches = 0, largest = 0;
+    for (const Signal kind : {Signal::Quiet, Signal::Loud, Signal::Noise, Signal::Bursts, Signal::Extremes}) {
+        for (const float rate : {44100.0f, 96000.0f}) {
+            SCOPED_TRACE("signal " + std::to_string(static_cast<int>(kind)) + " at " + std::to_string(rate));
+            std::mt19937 settingsRandom(static_cast<unsigned>(rate) + static_cast<unsigned>(kind));
+            std::uniform_real_distribution<float> setting(0.0f, 1.0f);
+            float threshold = 0.6f, attack = 0.15f, release = 0.5f;
+            CompressorCore core;
+            core.setSampleRate(rate);
+            ReferenceCompressor reference(rate, threshold, attack, release);
+            std::vector<Frame> expected = signalOf(kind, length);
+            std::vector<float> left, right;
+            for (const Frame& f : expected) {
+                left.push_back(f.left);
+                right.push_back(f.right);
+            }
+            std::size_t start = 0;
+            for (std::size_t block = 0; block < blocks.size(); ++block) {
+                core.setThreshold(threshold);
+                core.setAttack(attack);
+                core.setRelease(release);
+                reference.set(rate, threshold, attack, release);
+                const std::size_t n = blocks[(block * 7) % blocks.size()];  // sizes in a scrambled order
+                const float answered = core.process(static_cast<std::int32_t>(n), left.data() + start, right.data() + start);
+                for (std::size_t i = start; i < start + n; ++i) {
+                    reference.run(expected[i].left, expected[i].right);
+                    for (const auto& [fast, plain] : {std::pair{left[i], expected[i].left}, std::pair{right[i], expected[i].right}}) {
+                        const std::int64_t ulps = ulpsBetween(fast, plain);
+                        ++compared;
+                        if (ulps == 0) continue;
+                        ++mismatches;
+                        largest = std::max(largest, ulps);
+                        ADD_FAILURE() << "frame " << i << " of a block of " << n << ": " << fast << " against " << plain;
+                    }
+                }
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(answered), std::bit_cast<std::uint32_t>(reference.gain))
+                    << "after a block of " << n;
+                start += n;
+                // A third of the blocks bring new settings.
+                if (settingsRandom() % 3 == 0) {
+                    threshold = setting(settingsRandom);
+                    attack = setting(settingsRandom);
+                    release = setting(settingsRandom);
+                }
+            }
+            if (mismatches > 20) break;
+        }
+    }
+    ::testing::Test::RecordProperty("samples_compared", std::to_string(compared));
+    ::testing::Test::RecordProperty("samples_differing", std::to_string(mismatches));
+    ::testing::Test::RecordProperty("largest_ulps", std::to_string(largest));
+    std::cout << "core against the plain model: " << compared << " samples, " << mismatches
+              << " differing, largest difference " << largest << " ulp\n";
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
