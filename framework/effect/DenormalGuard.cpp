@@ -12,6 +12,9 @@ unsigned int supportedFlushMode() {
 #if defined(__x86_64__) || defined(_M_X64)
     return flushToZero | denormalsAreZero;
 #else
+    // This runs among the library's constructors, which may come before the
+    // one that reads the processor's features.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("sse3") ? flushToZero | denormalsAreZero : flushToZero;
 #endif
 }

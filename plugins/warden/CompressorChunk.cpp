@@ -1,6 +1,7 @@
 #include "CompressorChunk.h"
 
 #include "SoftClipper.h"
+#include "SoftClipperWide.h"
 
 #include <emmintrin.h>
 
@@ -35,12 +36,14 @@ void storeTwo(float* to, Pair values) {
 
 /// The detector, four frames at a time: the channels' mean magnitude in
 /// double, rounded to single precision, and the target gain it asks for.
-void detect(const Settings& s, std::int32_t groups, const float* left, const float* right, Targets& out) {
+/// Answers whether any frame asks for a reduction.
+bool detect(const Settings& s, std::int32_t groups, const float* left, const float* right, Targets& out) {
     const __m128 threshold = _mm_set1_ps(s.threshold);
     const __m128 attackKept = _mm_set1_ps(1.0f - s.attackCoef);
     const __m128 releaseKept = _mm_set1_ps(1.0f - s.releaseCoef);
     const __m128 signBits = _mm_set1_ps(-0.0f);
     const Pair half = _mm_set1_pd(0.5);
+    __m128 reducing = _mm_setzero_ps();
     for (std::int32_t i = 0; i < groups * kGroupFrames; i += kGroupFrames) {
         // Magnitudes taken in single precision widen to the same doubles.
         const __m128 l = _mm_andnot_ps(signBits, _mm_loadu_ps(left + i));
@@ -49,11 +52,14 @@ void detect(const Settings& s, std::int32_t groups, const float* left, const flo
         const Pair levelHigh = (_mm_cvtps_pd(_mm_movehl_ps(l, l)) + _mm_cvtps_pd(_mm_movehl_ps(r, r))) * half;
         const __m128 level = _mm_movelh_ps(_mm_cvtpd_ps(levelLow), _mm_cvtpd_ps(levelHigh));
         // A level that does not compare (NaN) asks for no reduction.
-        const __m128 target = select(_mm_cmpgt_ps(level, threshold), threshold / level, _mm_set1_ps(1.0f));
+        const __m128 above = _mm_cmpgt_ps(level, threshold);
+        reducing = _mm_or_ps(reducing, above);
+        const __m128 target = select(above, threshold / level, _mm_set1_ps(1.0f));
         _mm_storeu_ps(out.target + i, target);
         _mm_storeu_ps(out.attackMoved + i, attackKept * target);
         _mm_storeu_ps(out.releaseMoved + i, releaseKept * target);
     }
+    return _mm_movemask_ps(reducing) != 0;
 }
 
 /// The gain's one-pole smoothing, the next frame's gain from the last one in
@@ -72,6 +78,16 @@ public:
         return select(_mm_cmplt_ss(_mm_load_ss(targets.target + i), gain), attacked, released);
     }
 
+    /// next() where every target is 1 and neither the gain nor the release
+    /// coefficient exceeds 1: the gain then never exceeds its target, so the
+    /// choice always falls on release, and the previous gain waits only for
+    /// a multiply and an add. (With r <= 1 and g <= 1, r·g rounds to at most
+    /// r and (1 − r) to at most 1 − r + 2^-25, so their sum rounds to at
+    /// most 1 again.)
+    __m128 nextReleasing(__m128 gain, std::int32_t i) const {
+        return _mm_add_ss(_mm_load_ss(targets.releaseMoved + i), _mm_mul_ss(releaseCoef, gain));
+    }
+
 private:
     const Targets& targets;
     const __m128 attackCoef;
@@ -82,8 +98,9 @@ private:
 
 float process(const Settings& s, std::int32_t frames, float* left, float* right, float gain) {
     Targets targets;
-    detect(s, (frames + kGroupFrames - 1) / kGroupFrames, left, right, targets);
+    const bool reducing = detect(s, (frames + kGroupFrames - 1) / kGroupFrames, left, right, targets);
     const Smoother smoother(s, targets);
+    const bool releasing = !reducing && gain <= 1.0f && s.releaseCoef >= 0.0f && s.releaseCoef <= 1.0f;
 
     // Two frames at a time: the gains, then makeup and gain in double for two
     // samples of each channel. The samples are kept for the clipper and
@@ -107,10 +124,18 @@ float process(const Settings& s, std::int32_t frames, float* left, float* right,
     };
     __m128 g = _mm_set_ss(gain);
     const std::int32_t whole = frames - frames % 2;
-    for (std::int32_t i = 0; i < whole; i += 2) {
-        const __m128 first = smoother.next(g, i);
-        g = smoother.next(first, i + 1);
-        lift(i, first, g);
+    if (releasing) {
+        for (std::int32_t i = 0; i < whole; i += 2) {
+            const __m128 first = smoother.nextReleasing(g, i);
+            g = smoother.nextReleasing(first, i + 1);
+            lift(i, first, g);
+        }
+    } else {
+        for (std::int32_t i = 0; i < whole; i += 2) {
+            const __m128 first = smoother.next(g, i);
+            g = smoother.next(first, i + 1);
+            lift(i, first, g);
+        }
     }
     if (whole < frames) {
         // The frame after the last one takes gain 0.
@@ -120,9 +145,13 @@ float process(const Settings& s, std::int32_t frames, float* left, float* right,
 
     const double knee = softclipper::kKnee;
     if (loudest[0] >= knee || loudest[1] >= knee) {
-        for (std::int32_t i = 0; i < frames; i += 2) {
-            storeTwo(left + i, softclipper::clip(samples[i]));
-            storeTwo(right + i, softclipper::clip(samples[i + 1]));
+        if (softclipper::wideClipAvailable()) {
+            softclipper::clipFrames(samples, frames, left, right);
+        } else {
+            for (std::int32_t i = 0; i < frames; i += 2) {
+                storeTwo(left + i, softclipper::clip(samples[i]));
+                storeTwo(right + i, softclipper::clip(samples[i + 1]));
+            }
         }
     }
     return _mm_cvtss_f32(g);

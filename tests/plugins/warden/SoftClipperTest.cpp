@@ -3,6 +3,7 @@
 // its tanh against std::tanh in double precision.
 #include "CompressorCore.h"
 #include "SoftClipper.h"
+#include "SoftClipperWide.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,20 @@ class ClipComparison {
 public:
     explicit ClipComparison(std::string name) : name(std::move(name)) {}
 
+    // The two-lane clipper, and the four-lane one where the processor has it
+    // (the core takes it then), each against the plain curve.
     void check(double first, double second) {
         const softclipper::Pair clipped = softclipper::clip(softclipper::Pair{first, second});
         note(first, static_cast<float>(clipped[0]));
         note(second, static_cast<float>(clipped[1]));
+        if (!softclipper::wideClipAvailable()) return;
+        const softclipper::Pair frames[2] = {softclipper::Pair{first, second}, softclipper::Pair{second, first}};
+        float left[2], right[2];
+        softclipper::clipFrames(frames, 2, left, right);
+        note(first, left[0]);
+        note(second, left[1]);
+        note(second, right[0]);
+        note(first, right[1]);
     }
 
     void checkMirrored(double y) { check(y, -y); }
@@ -50,7 +61,9 @@ public:
         ::testing::Test::RecordProperty(name + "_differing", std::to_string(differing));
         ::testing::Test::RecordProperty(name + "_largest_ulps", std::to_string(largest));
         std::cout << name << ": " << samples << " samples, " << differing << " differing, largest difference "
-                  << largest << " ulp\n";
+                  << largest << " ulp"
+                  << (softclipper::wideClipAvailable() ? " (two- and four-lane clippers)\n"
+                                                       : " (two-lane clipper only: this processor lacks the four-lane one)\n");
         EXPECT_LE(largest, 1) << name << ", e.g. y = " << worst;
         EXPECT_EQ(differing, 0) << name << ", e.g. y = " << worst;
     }
