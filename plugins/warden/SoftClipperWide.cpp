@@ -2,9 +2,14 @@
 
 #include <immintrin.h>
 
-#define VT_WIDE __attribute__((target("avx2")))
-
 namespace softclipper {
+
+// On 64-bit Windows the compiler cannot align the stack for spilling 256-bit
+// registers and would fault on an aligned spill, so the clipper stays two
+// lanes wide there.
+#if !defined(_WIN64)
+
+#define VT_WIDE __attribute__((target("avx2")))
 
 namespace {
 
@@ -68,5 +73,22 @@ VT_WIDE void clipFrames(const Pair* samples, std::int32_t frames, float* left, f
         _mm_storeh_pi(reinterpret_cast<__m64*>(right + i), clipped);
     }
 }
+
+#else
+
+bool wideClipAvailable() { return false; }
+
+void clipFrames(const Pair* samples, std::int32_t frames, float* left, float* right) {
+    for (std::int32_t i = 0; i < frames; i += 2) {
+        const Pair l = clip(samples[i]);
+        const Pair r = clip(samples[i + 1]);
+        left[i] = static_cast<float>(l[0]);
+        left[i + 1] = static_cast<float>(l[1]);
+        right[i] = static_cast<float>(r[0]);
+        right[i + 1] = static_cast<float>(r[1]);
+    }
+}
+
+#endif
 
 }  // namespace softclipper

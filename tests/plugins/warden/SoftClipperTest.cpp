@@ -63,7 +63,7 @@ public:
         std::cout << name << ": " << samples << " samples, " << differing << " differing, largest difference "
                   << largest << " ulp"
                   << (softclipper::wideClipAvailable() ? " (two- and four-lane clippers)\n"
-                                                       : " (two-lane clipper only: this processor lacks the four-lane one)\n");
+                                                       : " (two-lane clipper only: the four-lane one is not available here)\n");
         EXPECT_LE(largest, 1) << name << ", e.g. y = " << worst;
         EXPECT_EQ(differing, 0) << name << ", e.g. y = " << worst;
     }
