@@ -83,12 +83,13 @@ public:
         // the ring's start behind its end.
         const Lanes pointsLeft = loadPoints(ringLeft + ((p - 1) & ringMask));
         const Lanes pointsRight = loadPoints(ringRight + ((q - 1) & ringMask));
-        const Lanes before = __builtin_shuffle(pointsLeft, pointsRight, LaneMask{0, 4, 1, 5});
-        const Lanes after = __builtin_shuffle(pointsLeft, pointsRight, LaneMask{2, 6, 3, 7});
+        // Interleaved: the first two points of both channels, then the last two.
+        const Lanes before = _mm_unpacklo_ps(pointsLeft, pointsRight);
+        const Lanes after = _mm_unpackhi_ps(pointsLeft, pointsRight);
         const Lanes ym1 = before;
-        const Lanes y0 = __builtin_shuffle(before, LaneMask{2, 3, 2, 3});
+        const Lanes y0 = _mm_movehl_ps(before, before);
         const Lanes y1 = after;
-        const Lanes y2 = __builtin_shuffle(after, LaneMask{2, 3, 2, 3});
+        const Lanes y2 = _mm_movehl_ps(after, after);
 
         // 4-point Hermite interpolation.
         const Lanes c1 = 0.5f * (y1 - ym1);
