@@ -1,5 +1,6 @@
 #include "StepFlanger.h"
 
+#include "BlockRuns.h"
 #include "Conversions.h"
 
 namespace {
@@ -22,10 +23,5 @@ void StepFlanger::setSampleRate(float rate) {
 void StepFlanger::process(std::int32_t frames, float* left, float* right, float trans, float feedback, float level,
                           float depth, float time, std::int32_t samplesPerSixteenth, std::int32_t position) {
     BlockRun run{*this, trans, feedback, level, depth, time, samplesPerSixteenth, position};
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const Lanes output = run.frame(stereo(left[i], right[i]));
-        left[i] = leftOf(output);
-        right[i] = rightOf(output);
-    }
-    run.finish();
+    runFrames(frames, left, right, run);
 }

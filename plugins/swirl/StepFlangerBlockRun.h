@@ -144,25 +144,16 @@ private:
     /// The tap offsets in whole samples, floorToInt(d), and the fractions
     /// d − floor(d).
     static void tapOffsets(Lanes d, Lanes& fraction, LaneMask& whole) {
-        constexpr std::int32_t signBit = INT32_MIN;
-        constexpr float truncatesExactly = 4194304.0f;
-        const Lanes magnitude = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(d) & 0x7fffffff);
-        if (!bothLanes(magnitude < truncatesExactly)) {
+        if (!bothLanes(magnitudeOf(d) < firstWholeOnly)) {
             // Only a depth far outside its range gets here.
             const Lanes floor = floorOf(d);
             fraction = d - floor;
             whole = wholeToInt(floor);
             return;
         }
-        // Truncation is one too high for negative fractions; the floor keeps
-        // the sign of d, which truncation loses only for −0.
-        const LaneMask truncated = __builtin_convertvector(d, LaneMask);
-        const Lanes truncatedValue = __builtin_convertvector(truncated, Lanes);
-        const LaneMask roundedUp = truncatedValue > d;
-        whole = truncated + roundedUp;
-        const Lanes floor = truncatedValue - maskedBy(Lanes{1.0f, 1.0f, 1.0f, 1.0f}, roundedUp);
-        fraction = d - reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(floor) |
-                                               (reinterpret_cast<LaneMask>(d) & signBit));
+        const LaneFloor floor = floorOfSmall(d);
+        fraction = d - floor.value;
+        whole = floor.whole;
     }
 
     StepFlanger& flanger;

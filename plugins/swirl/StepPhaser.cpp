@@ -1,5 +1,7 @@
 #include "StepPhaser.h"
 
+#include "BlockRuns.h"
+
 namespace {
 
 // The corners range over 700 Hz ± 250 Hz.
@@ -17,10 +19,5 @@ void StepPhaser::setSampleRate(float rate) {
 void StepPhaser::process(std::int32_t frames, float* left, float* right, float level, float depth, float time,
                          std::int32_t samplesPerSixteenth, std::int32_t position, float feedbackFactor) {
     BlockRun run{*this, level, depth, time, samplesPerSixteenth, position, feedbackFactor};
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const Lanes output = run.frame(stereo(left[i], right[i]));
-        left[i] = leftOf(output);
-        right[i] = rightOf(output);
-    }
-    run.finish();
+    runFrames(frames, left, right, run);
 }

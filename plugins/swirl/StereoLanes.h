@@ -21,11 +21,11 @@ inline float rightOf(Lanes v) { return v[1]; }
 /// Zero where mask is clear, v where it is set.
 inline Lanes maskedBy(Lanes v, LaneMask mask) { return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(v) & mask); }
 
+/// |v|, lane by lane.
+inline Lanes magnitudeOf(Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(v) & 0x7fffffff); }
+
 /// Where isKept holds, lane by lane.
-inline LaneMask keptLanes(Lanes v) {
-    const Lanes magnitude = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(v) & 0x7fffffff);
-    return magnitude <= largestKeptValue;
-}
+inline LaneMask keptLanes(Lanes v) { return magnitudeOf(v) <= largestKeptValue; }
 
 /// Whether a lane-wise comparison holds in both channels' lanes.
 inline bool bothLanes(LaneMask mask) { return (_mm_movemask_ps(reinterpret_cast<__m128>(mask)) & 3) == 3; }
@@ -33,20 +33,34 @@ inline bool bothLanes(LaneMask mask) { return (_mm_movemask_ps(reinterpret_cast<
 /// keptOrZero, lane by lane.
 inline Lanes keptOrZero(Lanes v) { return maskedBy(v, keptLanes(v)); }
 
-/// std::floor, lane by lane, for any value but NaN. From 2^23 in magnitude up,
-/// every float is a whole number already; below, truncation is exact and is
-/// one too high for negative fractions. The floor always has the sign of its
-/// argument, which truncation loses only for −0.
-inline Lanes floorOf(Lanes v) {
-    constexpr float firstWholeOnly = 8388608.0f;
+/// From here up in magnitude every float is a whole number.
+inline constexpr float firstWholeOnly = 8388608.0f;
+
+/// A floor both as a float and as a 32-bit integer.
+struct LaneFloor {
+    Lanes value;
+    LaneMask whole;
+};
+
+/// std::floor, lane by lane, where every lane is below firstWholeOnly in
+/// magnitude. Truncation is exact there and one too high for negative
+/// fractions. The floor always has the sign of its argument, which
+/// truncation loses only for −0.
+inline LaneFloor floorOfSmall(Lanes v) {
     constexpr std::int32_t signBit = INT32_MIN;
-    const LaneMask small = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(v) & 0x7fffffff) < firstWholeOnly;
-    const Lanes inRange = maskedBy(v, small);
-    const Lanes truncated = __builtin_convertvector(__builtin_convertvector(inRange, LaneMask), Lanes);
-    const Lanes floored = truncated - maskedBy(Lanes{1.0f, 1.0f, 1.0f, 1.0f}, truncated > inRange);
+    const LaneMask truncated = __builtin_convertvector(v, LaneMask);
+    const Lanes truncatedValue = __builtin_convertvector(truncated, Lanes);
+    const LaneMask roundedUp = truncatedValue > v;
+    const Lanes floored = truncatedValue - maskedBy(Lanes{1.0f, 1.0f, 1.0f, 1.0f}, roundedUp);
     const Lanes signedFloor =
         reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(floored) | (reinterpret_cast<LaneMask>(v) & signBit));
-    return small ? signedFloor : v;
+    return {signedFloor, truncated + roundedUp};
+}
+
+/// std::floor, lane by lane, for any value but NaN.
+inline Lanes floorOf(Lanes v) {
+    const LaneMask small = magnitudeOf(v) < firstWholeOnly;
+    return small ? floorOfSmall(maskedBy(v, small)).value : v;
 }
 
 /// floorToInt of whole numbers, lane by lane: saturated to the 32-bit range.

@@ -1,5 +1,6 @@
 #include "SwirlEffect.h"
 
+#include "BlockRuns.h"
 #include "DenormalGuard.h"
 #include "PanelEditor.h"
 #include "SwirlEditor.h"
@@ -79,22 +80,13 @@ void SwirlEffect::processReplacing(float** inputs, float** outputs, std::int32_t
         // and the flanger's work fills the time the phaser's chain waits.
         StepFlanger::BlockRun flanging = flangerRun(params, flangerLevel, sync);
         StepPhaser::BlockRun phasing = phaserRun(params, phaserLevel, sync);
-        for (std::int32_t i = 0; i < sampleFrames; ++i) {
-            const Lanes output = phasing.frame(flanging.frame(stereo(left[i], right[i])));
-            left[i] = leftOf(output);
-            right[i] = rightOf(output);
-        }
-        flanging.finish();
-        phasing.finish();
+        runFrames(sampleFrames, left, right, flanging, phasing);
     } else if (flangerLevel > 0.0f) {
-        flanger->process(sampleFrames, left, right, loadParameter(params[swirl::flangerTrans]),
-                         loadParameter(params[swirl::flangerFeedback]), flangerLevel,
-                         loadParameter(params[swirl::flangerDepth]), loadParameter(params[swirl::flangerTime]),
-                         sync.samplesPerSixteenth, sync.position);
+        StepFlanger::BlockRun flanging = flangerRun(params, flangerLevel, sync);
+        runFrames(sampleFrames, left, right, flanging);
     } else if (phaserLevel > 0.0f) {
-        phaser->process(sampleFrames, left, right, phaserLevel, loadParameter(params[swirl::phaserDepth]),
-                        loadParameter(params[swirl::phaserTime]), sync.samplesPerSixteenth, sync.position,
-                        swirl::phaserFeedbackFactor);
+        StepPhaser::BlockRun phasing = phaserRun(params, phaserLevel, sync);
+        runFrames(sampleFrames, left, right, phasing);
     }
 }
 

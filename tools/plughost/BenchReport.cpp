@@ -1,21 +1,13 @@
 #include "BenchReport.h"
 
 #include "JsonText.h"
+#include "TextFormat.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 namespace {
-
-std::string format(const char* pattern, auto... values) {
-    const int length = std::snprintf(nullptr, 0, pattern, values...);
-    if (length <= 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), pattern, values...);
-    text.pop_back();
-    return text;
-}
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 

@@ -3,20 +3,12 @@
 #include "HostInterface.h"
 #include "InterfaceNames.h"
 #include "JsonText.h"
+#include "TextFormat.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-std::string format(const char* pattern, auto... values) {
-    const int length = std::snprintf(nullptr, 0, pattern, values...);
-    if (length <= 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), pattern, values...);
-    text.pop_back();
-    return text;
-}
 
 std::string canDoWord(std::intptr_t answer) {
     if (answer > 0) return "yes";
