@@ -65,5 +65,10 @@ function(vt_embed_bitmaps target script)
     COMMENT "Embedding the bitmaps of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${source})
-  target_link_libraries(${target} PRIVATE vt_effect vtplatform)
+  target_link_libraries(${target} PRIVATE vt_effect vtplatform_headers)
+  # A plug-in's twin on the tests' shared platform carries the same pictures.
+  if(TARGET ${target}_shared_platform)
+    target_sources(${target}_shared_platform PRIVATE ${source})
+    target_link_libraries(${target}_shared_platform PRIVATE vt_effect vtplatform_headers)
+  endif()
 endfunction()

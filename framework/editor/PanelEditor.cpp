@@ -6,6 +6,10 @@
 #include <cmath>
 #include <mutex>
 
+#if !defined(_WIN32)
+#include <vtplatform/EmbeddedWindow.h>
+#endif
+
 namespace {
 
 const char className[] = "VTGui";
@@ -88,7 +92,9 @@ bool PanelEditor::open(void* parent) {
 
     // Other threads take isOpen as the sign that window and windowThread
     // are valid, so parentWindow is stored last.
-    windowThread = GetCurrentThreadId();
+    // Usually the calling thread; a window inside an X11 host's window is run
+    // by whichever thread services it, under a thread identity of its own.
+    windowThread = GetWindowThreadProcessId(created, nullptr);
     redrawPending = false;
     window = created;
     parentWindow = parent;
@@ -104,6 +110,13 @@ void PanelEditor::close() {
     // Messages sent while the window is destroyed go to the default procedure.
     SetWindowLongPtrA(closing, GWLP_USERDATA, 0);
     DestroyWindow(closing);
+}
+
+void PanelEditor::idle() {
+#if !defined(_WIN32)
+    if (!isOpen()) return;
+    if (HWND shown = window; shown != nullptr) vtplatform::serviceEmbeddedWindow(shown);
+#endif
 }
 
 void PanelEditor::addControl(Control* control) { controls.push_back(control); }

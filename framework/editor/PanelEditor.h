@@ -25,6 +25,10 @@ public:
     /// be created.
     bool open(void* parent) override;
     void close() override;
+    /// On Windows nothing: the system runs the window. Elsewhere the window
+    /// may live in an X11 host's window, whose display hosts do not read for
+    /// it: the idle call lets the window layer do that.
+    void idle() override;
 
     /// Takes ownership of a control created with new.
     void addControl(Control* control);
@@ -71,7 +75,7 @@ private:
     void wheel(WPARAM wParam, std::int32_t screenX, std::int32_t screenY);
     void drawDirtyControls(HWND target);
 
-    /// The thread that created the window, the only one that draws into it.
+    /// The window's thread, the only one that draws into it.
     std::atomic<DWORD> windowThread{0};
     /// Set while a redraw message is on its way, so pushes cannot flood the queue.
     std::atomic<bool> redrawPending{false};

@@ -8,10 +8,18 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#ifdef __cplusplus
-#define VT_WINAPI_LINKAGE extern "C" __attribute__((visibility("default")))
+/* A plug-in carries a private copy of these calls that no other library sees;
+ * the shared copy that tests and their fixtures use exports them. */
+#if defined(VT_PLATFORM_PRIVATE_COPY)
+#define VT_PLATFORM_VISIBILITY __attribute__((visibility("hidden")))
 #else
-#define VT_WINAPI_LINKAGE extern __attribute__((visibility("default")))
+#define VT_PLATFORM_VISIBILITY __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+#define VT_WINAPI_LINKAGE extern "C" VT_PLATFORM_VISIBILITY
+#else
+#define VT_WINAPI_LINKAGE extern VT_PLATFORM_VISIBILITY
 #endif
 
 #define WINAPI
@@ -197,6 +205,8 @@ typedef struct tagCREATESTRUCTA {
 
 /* Mouse key state in wParam of the mouse messages. */
 #define MK_LBUTTON 0x0001
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
 
 /* Answers to WM_MOUSEACTIVATE, and the hit-test code it carries. */
 #define MA_ACTIVATE 1

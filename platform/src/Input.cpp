@@ -1,4 +1,5 @@
 // Mouse capture, focus, coordinates, the cursor, and mouse input from the host.
+#include "EmbeddedWindows.h"
 #include "State.h"
 
 #include <vtplatform/PlatformHost.h>
@@ -41,6 +42,12 @@ HWND topLevelOf(State& s, HWND handle) {
 
 // Coordinates travel as two signed 16-bit words.
 LPARAM pointParam(int x, int y) { return MAKELPARAM(static_cast<short>(x), static_cast<short>(y)); }
+
+bool inTree(State& s, HWND root, HWND candidate) {
+    for (Window* w = s.findWindow(candidate); w != nullptr; candidate = w->parent, w = s.findWindow(candidate))
+        if (candidate == root) return true;
+    return false;
+}
 
 bool ownedByCaller(State& s, HWND handle) {
     const Window* w = s.findWindow(handle);
@@ -132,6 +139,24 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
 }
 
 bool vtplatform::deliverMouse(UINT message, int screenX, int screenY, int wheelDelta) {
+    return deliverMouseWithin(nullptr, message, screenX, screenY, wheelDelta, 0);
+}
+
+void vtplatform::detail::releaseCaptureWithin(HWND root) {
+    bool held = false;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        held = s.capture != nullptr && inTree(s, root, s.capture);
+        if (held) s.leftButtonDown = false;
+    }
+    if (held) ReleaseCapture();
+}
+
+// With a root, only that window's tree takes part: another tree's capture is
+// not this tree's business, and neither are windows outside it.
+bool vtplatform::detail::deliverMouseWithin(HWND root, UINT message, int screenX, int screenY, int wheelDelta,
+                                            WORD keys) {
     if (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN && message != WM_LBUTTONUP && message != WM_MOUSEWHEEL)
         return false;
     State& s = state();
@@ -142,13 +167,19 @@ bool vtplatform::deliverMouse(UINT message, int screenX, int screenY, int wheelD
     LPARAM activateParam = 0;
     {
         std::lock_guard lock(s.mutex);
-        const bool captured = message != WM_MOUSEWHEEL && s.findWindow(s.capture) != nullptr;
+        const bool captured = message != WM_MOUSEWHEEL && s.findWindow(s.capture) != nullptr &&
+                              (root == nullptr || inTree(s, root, s.capture));
         // The button changes state even where no window sees it.
         if (message == WM_LBUTTONDOWN) s.leftButtonDown = true;
         if (message == WM_LBUTTONUP) s.leftButtonDown = false;
-        target = captured ? s.capture : windowAt(s, screenX, screenY);
+        if (captured)
+            target = s.capture;
+        else if (root == nullptr)
+            target = windowAt(s, screenX, screenY);
+        else if (const Window* r = s.findWindow(root); r != nullptr && takesInput(*r))
+            target = deepestAt(s, root, screenX, screenY);
         if (target == nullptr) return false;
-        const WORD keys = s.leftButtonDown ? MK_LBUTTON : 0;
+        keys |= s.leftButtonDown ? MK_LBUTTON : 0;
         if (message == WM_MOUSEWHEEL) {
             wParam = MAKEWPARAM(keys, static_cast<short>(wheelDelta));
             lParam = pointParam(screenX, screenY);

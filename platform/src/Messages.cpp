@@ -1,5 +1,7 @@
 // Posted messages, each window's thread, and running a thread's messages.
+#include "EmbeddedWindows.h"
 #include "State.h"
+#include "X11Embedding.h"
 
 #include <vtplatform/PlatformHost.h>
 
@@ -9,10 +11,24 @@
 
 using namespace vtplatform::detail;
 
-DWORD WINAPI GetCurrentThreadId() {
+namespace {
+
+// The window-layer thread the calling thread acts as while it services an
+// embedding; 0 while it is itself.
+thread_local DWORD actingAs = 0;
+
+}  // namespace
+
+DWORD vtplatform::detail::realThreadId() {
     static thread_local const DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
     return id;
 }
+
+vtplatform::detail::ActingThread::ActingThread(DWORD thread) : previous(std::exchange(actingAs, thread)) {}
+
+vtplatform::detail::ActingThread::~ActingThread() { actingAs = previous; }
+
+DWORD WINAPI GetCurrentThreadId() { return actingAs != 0 ? actingAs : realThreadId(); }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId) {
     State& s = state();
@@ -25,14 +41,21 @@ DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId) {
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    DWORD thread = GetCurrentThreadId();  // no window: a message for the calling thread itself
-    if (window != nullptr) {
-        const Window* w = s.findWindow(window);
-        if (w == nullptr || w->destroying) return FALSE;
-        thread = w->thread;
+    std::shared_ptr<X11Embedding> embedding;
+    {
+        std::lock_guard lock(s.mutex);
+        DWORD thread = GetCurrentThreadId();  // no window: a message for the calling thread itself
+        if (window != nullptr) {
+            const Window* w = s.findWindow(window);
+            if (w == nullptr || w->destroying) return FALSE;
+            thread = w->thread;
+            embedding = embeddingOf(s, window);
+        }
+        s.queues[thread].push_back(PostedMessage{window, message, wParam, lParam});
     }
-    s.queues[thread].push_back(PostedMessage{window, message, wParam, lParam});
+    // No thread waits in a message loop for an embedded window; its pump, if
+    // it runs, is told.
+    if (embedding != nullptr) embedding->wake();
     return TRUE;
 }
 

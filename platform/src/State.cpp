@@ -92,6 +92,7 @@ Surface* State::targetOf(const DeviceContext& dc, RECT& clip) {
         if (bitmap != nullptr) surface = &bitmap->bitmap;
     } else if (Window* window = findWindow(dc.window)) {
         surface = &window->surface;
+        ++windowDraws;
     }
     if (surface == nullptr) return nullptr;
     clip = dc.clipped ? intersect(dc.clip, boundsOf(*surface)) : boundsOf(*surface);

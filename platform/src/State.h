@@ -7,12 +7,15 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 namespace vtplatform::detail {
+
+class X11Embedding;
 
 /// Classes are told apart by their module and their name, ignoring case.
 using ClassKey = std::pair<HINSTANCE, std::string>;
@@ -45,6 +48,8 @@ struct Window {
     // Set while DestroyWindow runs: the handle still answers, but the window
     // no longer takes input, paints or shows.
     bool destroying = false;
+    // On a top-level window that is shown inside an X11 host's window.
+    std::shared_ptr<X11Embedding> embedding;
 };
 
 enum class ObjectKind { bitmap, pen, brush };
@@ -80,7 +85,9 @@ struct PostedMessage {
 
 struct State {
     std::mutex mutex;
-    std::uintptr_t nextHandle = 0x10000;
+    // Beyond 32 bits where pointers have them, so no handle of ours can be
+    // taken for an X11 window id.
+    std::uintptr_t nextHandle = sizeof(std::uintptr_t) > 4 ? static_cast<std::uintptr_t>(0x100010000ull) : 0x10000u;
     ATOM nextAtom = 0xC000;  // where registered class atoms start on the system
 
     std::map<ClassKey, WindowClass> classes;
@@ -90,6 +97,8 @@ struct State {
     std::unordered_map<HGDIOBJ, GdiObject> objects;
     std::map<std::pair<HINSTANCE, int>, Surface> bitmapResources;
     std::unordered_map<DWORD, std::deque<PostedMessage>> queues;
+
+    unsigned long windowDraws = 0;  // drawings into windows' pixels so far
 
     HWND capture = nullptr;
     HWND focus = nullptr;
@@ -142,5 +151,8 @@ State& state();
 LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 std::string lowerCase(const char* text);
+
+/// The calling thread's own id, whichever thread it acts as.
+DWORD realThreadId();
 
 }  // namespace vtplatform::detail

@@ -1,7 +1,10 @@
 // Window creation and destruction, the per-window values and visibility.
+#include "EmbeddedWindows.h"
 #include "State.h"
+#include "X11Embedding.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace vtplatform::detail;
 
@@ -26,7 +29,7 @@ struct ThreadWindows {
 };
 
 HWND addWindow(State& s, Window window) {
-    static thread_local const ThreadWindows threadWindows{window.thread};
+    static thread_local const ThreadWindows threadWindows{realThreadId()};
     (void)threadWindows;
     const HWND handle = s.newHandle<HWND>();
     if (window.parent != nullptr)
@@ -111,21 +114,29 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     height = std::max(height, 0);
     if (width > largestSurfaceSide || height > largestSurfaceSide) return nullptr;
     State& s = state();
+    // A child of a window that is not ours lives inside an X11 host's window:
+    // the top of a tree of our own, shown there through a connection of its own.
+    std::shared_ptr<X11Embedding> embedding;
+    if ((style & WS_CHILD) != 0 && isForeignParent(parent)) {
+        embedding =
+            X11Embedding::open(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(parent)), width, height);
+        if (embedding == nullptr) return nullptr;
+    }
     HWND handle = nullptr;
     {
         std::lock_guard lock(s.mutex);
         const ClassKey key{instance, lowerCase(className)};
         const auto found = s.classes.find(key);
         if (found == s.classes.end()) return nullptr;
-        // A child needs a parent, and any parent must be a window of ours: a
-        // handle from another windowing system is refused here.
+        // A child needs a parent, and any other parent must be a window of ours.
         if ((style & WS_CHILD) != 0 && parent == nullptr) return nullptr;
-        if (parent != nullptr) {
+        if (parent != nullptr && embedding == nullptr) {
             const Window* p = s.findWindow(parent);
             if (p == nullptr || p->destroying) return nullptr;
         }
         Window w;
-        w.parent = (style & WS_CHILD) != 0 ? parent : nullptr;  // an owner is not a parent
+        // An owner is not a parent, and neither is the host's X11 window.
+        w.parent = (style & WS_CHILD) != 0 && embedding == nullptr ? parent : nullptr;
         w.classKey = key;
         w.hasClass = true;
         w.procedure = found->second.description.lpfnWndProc;
@@ -134,12 +145,17 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         w.style = style;
         w.exStyle = exStyle;
         w.id = (style & WS_CHILD) != 0 ? reinterpret_cast<LONG_PTR>(menu) : 0;
-        w.x = x;
-        w.y = y;
+        w.x = embedding == nullptr ? x : 0;
+        w.y = embedding == nullptr ? y : 0;
         w.surface = Surface(width, height);
-        w.thread = GetCurrentThreadId();
+        w.thread = embedding == nullptr ? GetCurrentThreadId() : embedding->threadId();
+        w.embedding = embedding;
         handle = addWindow(s, std::move(w));
     }
+    if (embedding != nullptr) embedding->attach(handle);
+    // The creation messages come as on the window's own thread.
+    std::optional<ActingThread> acting;
+    if (embedding != nullptr) acting.emplace(embedding->threadId());
 
     CREATESTRUCTA create{};
     create.lpCreateParams = param;
@@ -162,7 +178,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     return handle;
 }
 
-BOOL WINAPI DestroyWindow(HWND window) {
+namespace {
+
+BOOL destroyOwnWindow(HWND window) {
     State& s = state();
     {
         std::lock_guard lock(s.mutex);
@@ -178,6 +196,25 @@ BOOL WINAPI DestroyWindow(HWND window) {
     }
     destroyTree(window);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI DestroyWindow(HWND window) {
+    std::shared_ptr<X11Embedding> embedding;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        const Window* w = s.findWindow(window);
+        if (w == nullptr || w->destroying) return FALSE;
+        embedding = w->embedding;
+    }
+    if (embedding == nullptr) return destroyOwnWindow(window);
+    // An embedded window belongs to no real thread: whichever thread the host
+    // closes the editor on destroys it, once no other thread services it.
+    BOOL destroyed = FALSE;
+    embedding->close([&] { destroyed = destroyOwnWindow(window); });
+    return destroyed;
 }
 
 BOOL WINAPI IsWindow(HWND window) {
@@ -273,16 +310,22 @@ LONG WINAPI GetWindowLongA(HWND window, int index) { return static_cast<LONG>(Ge
 
 BOOL WINAPI ShowWindow(HWND window, int command) {
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    Window* w = s.findWindow(window);
-    if (w == nullptr) return FALSE;
-    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
-    if (command == SW_HIDE) {
-        w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-    } else if (!wasVisible) {
-        w->style |= WS_VISIBLE;
-        if (w->parent == nullptr || s.isShown(w->parent)) invalidateTree(s, window);
+    std::shared_ptr<X11Embedding> embedding;
+    bool wasVisible = false;
+    {
+        std::lock_guard lock(s.mutex);
+        Window* w = s.findWindow(window);
+        if (w == nullptr) return FALSE;
+        wasVisible = (w->style & WS_VISIBLE) != 0;
+        if (command == SW_HIDE) {
+            w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+        } else if (!wasVisible) {
+            w->style |= WS_VISIBLE;
+            if (w->parent == nullptr || s.isShown(w->parent)) invalidateTree(s, window);
+        }
+        embedding = w->embedding;
     }
+    if (embedding != nullptr) embedding->show(command != SW_HIDE);
     return wasVisible ? TRUE : FALSE;
 }
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#define VT_PLATFORM_API __attribute__((visibility("default")))
+#define VT_PLATFORM_API VT_PLATFORM_VISIBILITY
 
 namespace vtplatform {
 
