@@ -41,6 +41,9 @@ public:
     /// What effEditOpen gets in `ptr`: the window handle on Windows, the X11
     /// window id as a pointer-sized integer on Linux.
     void* editorParent() const;
+#if defined(_WIN32)
+    HWND handle() const { return window; }
+#endif
 
     /// The client area's screen position and size, as the system placed it.
     ScreenArea clientOnScreen() const;

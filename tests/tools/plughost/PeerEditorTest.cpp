@@ -1,7 +1,8 @@
 // plughost hosting another maker's X11 editor: Debian's ZamCompX2, whose
 // editor makes its own window in the parent plughost gives it. Its panel
-// shows in the snapshot, the editor command holds its window, and a drag
-// with the display's pointer turns a knob there.
+// shows in the snapshot, the editor command holds its window, its meter
+// follows audio played while it is open, and a drag with the display's
+// pointer turns a knob there.
 #include "JsonReader.h"
 #include "PictureFile.h"
 #include "RunPlughost.h"
@@ -61,6 +62,21 @@ TEST_F(PeerEditor, EditorCommandHoldsItsWindow) {
     const std::string window = "window 0 20 20 " + std::to_string(width) + " " + std::to_string(height);
     EXPECT_EQ(lines, (std::vector<std::string>{window, "ready", "closed"}));
     EXPECT_GE(seconds, 2.0);
+}
+
+TEST_F(PeerEditor, MeterShowsAudioPlayedWhileTheEditorIsOpen) {
+    // Parameter 4 is the threshold: at 0.3 the demo is reduced, which its
+    // gain-reduction meter shows; without audio the meter stays dark.
+    const RunResult quiet = runPlughost({"snapshot", kPeer, "-o", dir.file("quiet.png"), "--param", "4=0.3"});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    const RunResult playing =
+        runPlughost({"snapshot", kPeer, "-o", picture, "--param", "4=0.3", "--render-during", "1"});
+    ASSERT_EQ(playing.exitCode, 0) << playing.err;
+    const Picture dark = readSnapshot(dir.file("quiet.png")), lit = readSnapshot(picture);
+    ASSERT_EQ(dark.pixels.size(), lit.pixels.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < dark.pixels.size(); ++i) changed += dark.pixels[i] != lit.pixels[i];
+    EXPECT_GT(changed, 100u) << "the meter did not move";
 }
 
 TEST_F(PeerEditor, DragUpTurnsTheAttackKnobUpStepByStep) {
