@@ -138,6 +138,13 @@ int runEditor(const EditorOptions& options) {
         switchOn(*effect);
     }
 
+    // The signal is made before the editors open: making it takes longer than
+    // an idle interval.
+    std::unique_ptr<BackgroundAudio> audio;
+    if (options.renderDuring)
+        audio = std::make_unique<BackgroundAudio>(effects, session.transport(), makeDemoSignal(kSampleRate),
+                                                  kBlockSize);
+
     std::vector<std::unique_ptr<OpenEditor>> editors;
     std::vector<OpenEditor*> shown;
     for (int k = 0; k < session.instanceCount(); ++k) {
@@ -153,12 +160,7 @@ int runEditor(const EditorOptions& options) {
     pump.settle();
     log.ready();
 
-    std::unique_ptr<BackgroundAudio> audio;
-    if (options.renderDuring) {
-        audio = std::make_unique<BackgroundAudio>(effects, session.transport(), makeDemoSignal(kSampleRate),
-                                                  kBlockSize);
-        audio->start();
-    }
+    if (audio) audio->start();
     hold(editors, pump, options.hold);
     if (audio) audio->stop();
 
