@@ -2,8 +2,8 @@
 
 #include "HostError.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
