@@ -6,7 +6,7 @@ packages=(
   cmake make g++ pkg-config
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64 mingw-w64-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev libpng-dev libcli11-dev
+  libsndfile1-dev libpng-dev libcli11-dev libxcb1-dev libxcb-xtest0-dev
   python3 python3-pil python3-numpy python3-matplotlib fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick zip

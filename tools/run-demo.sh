@@ -45,6 +45,16 @@ render Swirl "Umber-Swirl: flanger and phaser at 120 bpm" --tempo 120 \
 # Warden with its threshold lowered to -15 dB (and so +15 dB of makeup).
 render Warden "Stern Warden: threshold -15 dB" --param 0=0.25
 
+# with_display COMMAND...: runs the command on $DISPLAY, or on a virtual
+# 24-bit display of its own when none is set; plughost's editors need one.
+with_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+  fi
+}
+
 # snapshot NAME OPTIONS...: the editor of build/native/bin/NAME.so as
 # out/NAME-panel.png.
 snapshot() {
@@ -56,7 +66,7 @@ snapshot() {
     missing+=("$plugin")
     return
   fi
-  "$host" snapshot "$plugin" -o "out/$lower-panel.png" "$@"
+  with_display "$host" snapshot "$plugin" -o "out/$lower-panel.png" "$@"
   written+=("out/$lower-panel.png")
 }
 

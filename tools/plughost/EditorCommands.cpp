@@ -4,11 +4,11 @@
 #include "DemoSignal.h"
 #include "DragOption.h"
 #include "EditorLog.h"
+#include "EditorPump.h"
 #include "EffectSetup.h"
 #include "Files.h"
 #include "HostSession.h"
 #include "ImageFile.h"
-#include "MessageLoop.h"
 #include "OpenEditor.h"
 #include "PointerDrag.h"
 
@@ -25,8 +25,6 @@ constexpr int kSampleRate = 44100;
 constexpr int kWindowLeft = 20;
 constexpr int kWindowTop = 20;
 constexpr int kWindowGap = 60;
-// The longest the message loop sleeps before it looks at the clock again.
-constexpr std::chrono::milliseconds kMessageWait{10};
 
 using Clock = std::chrono::steady_clock;
 
@@ -48,30 +46,28 @@ Clock::time_point after(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-// Runs the windows' messages, with the demo playing through the effects,
-// until the time is up.
-void runWithAudio(std::vector<Effect*> effects, Transport& transport, double seconds) {
+// Keeps the editors going, with the demo playing through the effects, until
+// the time is up.
+void runWithAudio(std::vector<Effect*> effects, Transport& transport, EditorPump& pump, double seconds) {
     BackgroundAudio audio(std::move(effects), transport, makeDemoSignal(kSampleRate), kBlockSize);
     const Clock::time_point end = after(seconds);
     audio.start();
-    while (Clock::now() < end) runWindowMessages(kMessageWait);
+    pump.runUntil(end);
     audio.stop();
-    settleWindowMessages();
 }
 
-// Runs the windows' messages until the time is up or the user has closed
-// every window; the editor in a window the user closes is closed before it.
-void hold(std::vector<std::unique_ptr<OpenEditor>>& editors, double seconds) {
-    const Clock::time_point end = after(seconds);
+// Keeps the editors going until the time is up or the user has closed every
+// window; the editor in a window the user closes is closed before it.
+void hold(std::vector<std::unique_ptr<OpenEditor>>& editors, EditorPump& pump, double seconds) {
     std::size_t open = editors.size();
-    while (open > 0 && Clock::now() < end) {
-        runWindowMessages(kMessageWait);
+    pump.runUntil(after(seconds), [&] {
         for (auto& editor : editors) {
             if (!editor->isOpen() || !editor->window().closeRequested()) continue;
             editor->close();
             --open;
         }
-    }
+        return open == 0;
+    });
 }
 
 void printAutomation(int /*instance*/, std::int32_t index, float value) {
@@ -97,6 +93,7 @@ int runSnapshot(const SnapshotOptions& options) {
     if (options.renderDuring) requireStereo(effect);
     const EditorSize size = editorSize(effect);
     for (const DragOption& drag : drags) checkDragInside(drag, size.width, size.height);
+    requireDisplay();
 
     session.host().setAutomationListener(printAutomation);
     selectProgram(effect, options.program);
@@ -104,11 +101,11 @@ int runSnapshot(const SnapshotOptions& options) {
     switchOn(effect);
 
     OpenEditor editor(effect, windowTitle(effect, 0), kWindowLeft, kWindowTop);
+    EditorPump pump({&editor});
+    pump.settle();
     for (const DragOption& drag : drags) dragVertically(editor.window(), drag.x, drag.y, drag.dy);
-    if (options.renderDuring) runWithAudio({&effect}, session.transport(), *options.renderDuring);
-    editor.window().paintNow();
-    settleWindowMessages();
-    const PixelImage image = editor.window().pixels();
+    if (options.renderDuring) runWithAudio({&effect}, session.transport(), pump, *options.renderDuring);
+    const PixelImage image = pump.settle().front();
     editor.close();
     switchOff(effect);
 
@@ -131,6 +128,7 @@ int runEditor(const EditorOptions& options) {
         if (options.renderDuring) requireStereo(*effect);
         editorSize(*effect);
     }
+    requireDisplay();
 
     session.host().setAutomationListener(
         [&log](int instance, std::int32_t index, float value) { log.automate(instance, index, value); });
@@ -140,26 +138,30 @@ int runEditor(const EditorOptions& options) {
         switchOn(*effect);
     }
 
+    // The signal is made before the editors open: making it takes longer than
+    // an idle interval.
+    std::unique_ptr<BackgroundAudio> audio;
+    if (options.renderDuring)
+        audio = std::make_unique<BackgroundAudio>(effects, session.transport(), makeDemoSignal(kSampleRate),
+                                                  kBlockSize);
+
     std::vector<std::unique_ptr<OpenEditor>> editors;
+    std::vector<OpenEditor*> shown;
     for (int k = 0; k < session.instanceCount(); ++k) {
         Effect& effect = session.effect(k);
         const int top = kWindowTop + k * (editorSize(effect).height + kWindowGap);
         editors.push_back(
             std::make_unique<OpenEditor>(effect, windowTitle(effect, k), kWindowLeft, top, options.reopen));
-        const RECT client = editors.back()->window().clientOnScreen();
-        log.window(k, client.left, client.top, client.right - client.left, client.bottom - client.top);
+        shown.push_back(editors.back().get());
+        const ScreenArea client = editors.back()->window().clientOnScreen();
+        log.window(k, client.x, client.y, client.width, client.height);
     }
-    settleWindowMessages();
-    for (auto& editor : editors) editor->window().paintNow();
+    EditorPump pump(shown);
+    pump.settle();
     log.ready();
 
-    std::unique_ptr<BackgroundAudio> audio;
-    if (options.renderDuring) {
-        audio = std::make_unique<BackgroundAudio>(effects, session.transport(), makeDemoSignal(kSampleRate),
-                                                  kBlockSize);
-        audio->start();
-    }
-    hold(editors, options.hold);
+    if (audio) audio->start();
+    hold(editors, pump, options.hold);
     if (audio) audio->stop();
 
     for (auto& editor : editors) editor->close();

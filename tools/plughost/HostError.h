@@ -13,6 +13,7 @@ enum class ExitCode : int {
     notAPlugin = 4,
     unsupportedPlugin = 5,
     stateRefused = 6,
+    noDisplay = 7,
 };
 
 class HostError : public std::runtime_error {

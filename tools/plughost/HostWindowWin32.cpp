@@ -12,6 +12,9 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 
 }  // namespace
 
+// The desktop is always there.
+void requireDisplay() {}
+
 LRESULT CALLBACK HostWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -47,13 +50,24 @@ HostWindow::HostWindow(const std::string& title, int clientWidth, int clientHeig
 
 HostWindow::~HostWindow() { destroy(); }
 
-RECT HostWindow::clientOnScreen() const {
+void* HostWindow::editorParent() const { return window; }
+
+ScreenArea HostWindow::clientOnScreen() const {
     RECT client{};
     GetClientRect(window, &client);
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    return RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    return ScreenArea{origin.x, origin.y, client.right, client.bottom};
 }
+
+void HostWindow::resizeClient(int clientWidth, int clientHeight) {
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool HostWindow::closeRequested() const { return closeAsked; }
 
 void HostWindow::paintNow() { RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 

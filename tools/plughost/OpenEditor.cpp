@@ -20,6 +20,7 @@ EditorSize editorSize(Effect& effect) {
 OpenEditor::OpenEditor(Effect& e, const std::string& title, int screenX, int screenY, bool reopen)
     : effect(e), editor(editorSize(e)) {
     hostWindow = std::make_unique<HostWindow>(title, editor.width, editor.height, screenX, screenY);
+    hostWindow->setEditorIdle([this] { idle(); });
     if (reopen) {
         openIn();
         effect.dispatch(effEditClose);
@@ -33,11 +34,21 @@ OpenEditor::~OpenEditor() { close(); }
 
 void OpenEditor::openIn() {
     // The answer is not examined: plug-ins differ in what they answer to an open that worked.
-    effect.dispatch(effEditOpen, 0, 0, hostWindow->handle());
+    effect.dispatch(effEditOpen, 0, 0, hostWindow->editorParent());
     open = true;
+    // Some editors know their size only once they have built their window.
+    const EditorSize opened = editorSize(effect);
+    if (opened.width != editor.width || opened.height != editor.height) {
+        editor = opened;
+        hostWindow->resizeClient(editor.width, editor.height);
+    }
     settleWindowMessages();
     hostWindow->paintNow();
     settleWindowMessages();
+}
+
+void OpenEditor::idle() {
+    if (open) effect.dispatch(effEditIdle);
 }
 
 void OpenEditor::close() {

@@ -21,7 +21,8 @@ class OpenEditor {
 public:
     /// Creates the window with the given title, its client area at the given
     /// screen position, and opens the editor in it; with `reopen` the editor
-    /// is opened, closed and opened again. Throws HostError.
+    /// is opened, closed and opened again. An editor that reports another
+    /// size once open gets a window of that size. Throws HostError.
     OpenEditor(Effect& effect, const std::string& title, int screenX, int screenY, bool reopen = false);
     /// Closes the editor and destroys the window, if not done yet.
     ~OpenEditor();
@@ -30,8 +31,12 @@ public:
     OpenEditor& operator=(const OpenEditor&) = delete;
 
     HostWindow& window() { return *hostWindow; }
+    /// The editor's size as it reported it after it opened.
     EditorSize size() const { return editor; }
     bool isOpen() const { return open; }
+
+    /// Lets the open editor do its periodic work (effEditIdle); nothing once closed.
+    void idle();
 
     /// Closes the editor, then destroys its window.
     void close();

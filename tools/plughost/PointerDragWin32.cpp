@@ -32,8 +32,8 @@ void sendMouse(HWND topLevel, UINT message, POINT screen, WPARAM buttons) {
 }  // namespace
 
 void dragVertically(HostWindow& window, int x, int y, int dy) {
-    const RECT client = window.clientOnScreen();
-    POINT screen{client.left + x, client.top + y};
+    const ScreenArea client = window.clientOnScreen();
+    POINT screen{client.x + x, client.y + y};
     const int step = dy < 0 ? -1 : 1;
     sendMouse(window.handle(), WM_MOUSEMOVE, screen, 0);
     sendMouse(window.handle(), WM_LBUTTONDOWN, screen, MK_LBUTTON);

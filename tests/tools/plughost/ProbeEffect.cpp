@@ -13,9 +13,11 @@
 //   wide      four inputs (the last two added into the outputs) and three outputs;
 //             it scribbles over its inputs, as careless plug-ins do
 //   nochunks  state only through parameter values
-#include "EditorBase.h"
+//   grow      the editor reports a larger size once it is open
+// What its editor writes down is in ProbeEditor.h.
 #include "ExtendedEffect.h"
 #include "PluginEntry.h"
+#include "ProbeEditor.h"
 #include "TextCopy.h"
 
 #include <array>
@@ -36,18 +38,6 @@ std::string shape() {
     return text != nullptr ? text : "";
 }
 
-class ProbeEditor : public EditorBase {
-public:
-    using EditorBase::EditorBase;
-    bool getRect(ERect** out) override {
-        *out = &rect;
-        return true;
-    }
-
-private:
-    ERect rect{0, 0, 120, 300};
-};
-
 class ProbeEffect : public ExtendedEffect {
 public:
     ProbeEffect(HostCallback callback, const std::string& kind) : ExtendedEffect(callback, kPrograms, kParams) {
@@ -58,7 +48,7 @@ public:
         setUniqueId(fourCharacters('V', 'T', 'p', 'b'));
         setProgramChunks(kind != "nochunks");
         if (kind == "badmagic") effectRecord.magic = fourCharacters('V', 's', 't', 'Q');
-        setEditor(new ProbeEditor(this));
+        setEditor(createProbeEditor(this, kind == "grow", [this](const std::string& line) { note("%s\n", line.c_str()); }));
         values = kProgramValues;
         if (const char* path = std::getenv("PROBE_LOG")) log = std::fopen(path, "a");
         note("version %d\n", getHostVersion());

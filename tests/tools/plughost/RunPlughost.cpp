@@ -120,21 +120,29 @@ RunResult runPlughost(const std::vector<std::string>& arguments) {
     return result;
 }
 
-ScopedEnvironment::ScopedEnvironment(const std::string& variable, const std::string& value) : name(variable) {
+namespace {
+
+void setVariable(const std::string& name, const std::optional<std::string>& value) {
 #if defined(_WIN32)
-    _putenv_s(name.c_str(), value.c_str());
+    // An empty value removes the variable there.
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
 #else
-    setenv(name.c_str(), value.c_str(), 1);
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
 #endif
 }
 
-ScopedEnvironment::~ScopedEnvironment() {
-#if defined(_WIN32)
-    _putenv_s(name.c_str(), "");
-#else
-    unsetenv(name.c_str());
-#endif
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(const std::string& variable, const std::optional<std::string>& value)
+    : name(variable) {
+    if (const char* old = std::getenv(name.c_str())) previous = old;
+    setVariable(name, value);
 }
+
+ScopedEnvironment::~ScopedEnvironment() { setVariable(name, previous); }
 
 TemporaryDirectory::TemporaryDirectory() {
     static std::atomic<int> counter{0};

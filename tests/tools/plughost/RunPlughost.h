@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,18 @@ std::filesystem::path binFile(const std::string& name);
 /// A plug-in library of the build by its target name (Name.so or Name.dll).
 std::string pluginPath(const std::string& name);
 
-/// Sets an environment variable for the processes started while it lives.
+/// Sets an environment variable (or, given no value, removes it) for the
+/// processes started while it lives; then puts back what was there.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const std::string& name, const std::string& value);
+    ScopedEnvironment(const std::string& name, const std::optional<std::string>& value);
     ~ScopedEnvironment();
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
     std::string name;
+    std::optional<std::string> previous;
 };
 
 /// A fresh directory, removed with everything in it.

@@ -1,0 +1,104 @@
+#include "ServerView.h"
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+}  // namespace
+
+ServerView::ServerView() {
+    connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        throw std::runtime_error("the test cannot connect to the display");
+    }
+    screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+}
+
+ServerView::~ServerView() { xcb_disconnect(connection); }
+
+std::optional<xcb_window_t> ServerView::topLevelTitled(const std::string& title) {
+    for (xcb_window_t window : children(root())) {
+        const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr));
+        if (!name) continue;
+        const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
+                               static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        if (text == title) return window;
+    }
+    return std::nullopt;
+}
+
+std::vector<xcb_window_t> ServerView::children(xcb_window_t window) {
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    if (!tree) return {};
+    const xcb_window_t* first = xcb_query_tree_children(tree.get());
+    return {first, first + xcb_query_tree_children_length(tree.get())};
+}
+
+std::optional<xcb_window_t> ServerView::parentOf(xcb_window_t window) {
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    if (!tree) return std::nullopt;
+    return tree->parent;
+}
+
+ServerArea ServerView::area(xcb_window_t window) {
+    ServerArea area;
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root(), 0, 0), nullptr));
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+    if (!geometry || !origin || !attributes) throw std::runtime_error("no such window");
+    area.x = origin->dst_x;
+    area.y = origin->dst_y;
+    area.width = geometry->width;
+    area.height = geometry->height;
+    area.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    return area;
+}
+
+std::vector<std::string> ServerView::propertyNames(xcb_window_t window) {
+    const Reply<xcb_list_properties_reply_t> list(
+        xcb_list_properties_reply(connection, xcb_list_properties(connection, window), nullptr));
+    std::vector<std::string> names;
+    if (!list) return names;
+    const xcb_atom_t* atoms = xcb_list_properties_atoms(list.get());
+    for (int i = 0; i < xcb_list_properties_atoms_length(list.get()); ++i) {
+        const Reply<xcb_get_atom_name_reply_t> name(
+            xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atoms[i]), nullptr));
+        if (name)
+            names.emplace_back(xcb_get_atom_name_name(name.get()),
+                               static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())));
+    }
+    return names;
+}
+
+void ServerView::askToClose(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+xcb_atom_t ServerView::atom(const std::string& name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
