@@ -90,6 +90,21 @@ std::uint32_t internAtom(const X11Client& x, xcb_connection_t* connection, const
     return atom;
 }
 
+// A server busy accepting others refuses a connection for a moment (the
+// socket's queue is full); a few quick retries get through.
+xcb_connection_t* connectToDisplay(const X11Client& x) {
+    constexpr int attempts = 20;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        xcb_connection_t* connection = x.xcb_connect(nullptr, nullptr);
+        const int error = x.xcb_connection_has_error(connection);
+        if (error == 0) return connection;
+        x.xcb_disconnect(connection);
+        if (error != XCB_CONN_ERROR || std::getenv("DISPLAY") == nullptr) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return nullptr;
+}
+
 // Messages carry only the keys; the buttons' state comes from the window layer.
 WORD modifierKeys(unsigned state) {
     WORD keys = 0;
@@ -103,11 +118,8 @@ WORD modifierKeys(unsigned state) {
 std::shared_ptr<X11Embedding> X11Embedding::open(std::uint32_t parent, int width, int height) {
     const X11Client* x = x11Client();
     if (x == nullptr || width <= 0 || height <= 0) return nullptr;
-    xcb_connection_t* connection = x->xcb_connect(nullptr, nullptr);
-    if (x->xcb_connection_has_error(connection) != 0) {
-        x->xcb_disconnect(connection);
-        return nullptr;
-    }
+    xcb_connection_t* connection = connectToDisplay(*x);
+    if (connection == nullptr) return nullptr;
     const ParentFacts facts = parentFacts(*x, connection, parent);
     if (facts.screen == nullptr || !takesSurfacePixels(*x, connection, facts)) {
         x->xcb_disconnect(connection);

@@ -4,7 +4,9 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 
 namespace {
@@ -19,12 +21,17 @@ xcb_connection_t* connectToDisplay() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         throw HostError(ExitCode::noDisplay, "no display: DISPLAY is not set (run under xvfb-run for a virtual one)");
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
+    // A server busy accepting others refuses a connection for a moment (its
+    // socket's queue is full); only a refusal that lasts counts.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        xcb_connection_t* connection = xcb_connect(display, nullptr);
+        const int error = xcb_connection_has_error(connection);
+        if (error == 0) return connection;
         xcb_disconnect(connection);
-        throw HostError(ExitCode::noDisplay, std::string("cannot connect to the display ") + display);
+        if (error != XCB_CONN_ERROR) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return connection;
+    throw HostError(ExitCode::noDisplay, std::string("cannot connect to the display ") + display);
 }
 
 }  // namespace

@@ -1,0 +1,347 @@
+// Our plug-ins' editors inside windows that a host made on the X display, as
+// Linux hosts open them: each plug-in file alone, its editor a child of the
+// host's window drawn through a connection of its own, idled by the host at
+// its own pace or by the editor's own pump when the host never idles.
+#include "HostInterface.h"
+#include "PluginLibrary.h"
+#include "X11TestHost.h"
+
+#include <vtplatform/PlatformHost.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cmath>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct PluginCase {
+    const char* name;
+    const char* file;           // the plug-in as shipped
+    const char* sharedTwin;     // the same plug-in on the tests' window layer
+    int knobX, knobY;           // the first knob's centre
+    float firstDefault;         // its parameter's value at creation
+};
+
+std::ostream& operator<<(std::ostream& out, const PluginCase& plugin) { return out << plugin.name; }
+
+const PluginCase plugins[] = {
+    {"Swirl", SWIRL_LIBRARY, SWIRL_TWIN, 149, 48, 0.03f},
+    {"Warden", WARDEN_LIBRARY, WARDEN_TWIN, 41, 41, 0.6f},
+};
+
+// Records the automation the editor reports, and on which thread.
+struct RecordingHost {
+    static std::intptr_t VT_CALLBACK callback(AEffect*, std::int32_t opcode, std::int32_t index, std::intptr_t,
+                                              void*, float opt) {
+        if (opcode == audioMasterVersion) return 2400;
+        if (opcode == audioMasterAutomate) {
+            const std::lock_guard lock(mutex);
+            automations.push_back({index, opt, std::this_thread::get_id()});
+        }
+        return 0;
+    }
+    struct Automation {
+        std::int32_t index;
+        float value;
+        std::thread::id thread;
+    };
+    static std::vector<Automation> taken() {
+        const std::lock_guard lock(mutex);
+        return std::exchange(automations, {});
+    }
+    static inline std::mutex mutex;
+    static inline std::vector<Automation> automations;
+};
+
+ERect editorRect(const HostSide& effect) {
+    ERect* rect = nullptr;
+    effect.dispatch(effEditGetRect, 0, 0, &rect);
+    return rect != nullptr ? *rect : ERect{};
+}
+
+void* parentArgument(xcb_window_t window) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
+
+// The panel as the window layer draws it, through the plug-in's twin on the
+// tests' own window layer: what the display must show.
+std::vector<std::uint32_t> panelAsDrawn(const PluginCase& plugin, float firstValue) {
+    PluginLibrary library{plugin.sharedTwin};
+    HostSide effect{library.create(&RecordingHost::callback)};
+    effect.set(0, firstValue);
+    const ERect rect = editorRect(effect);
+    HWND parent = vtplatform::createHostWindow(rect.right, rect.bottom);
+    effect.dispatch(effEditOpen, 0, 0, parent);
+    vtplatform::runPostedMessages();
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    vtplatform::readWindowPixels(parent, pixels, width, height);
+    effect.dispatch(effEditClose);
+    effect.close();
+    DestroyWindow(parent);
+    return pixels;
+}
+
+class EditorInX11Window : public ::testing::TestWithParam<PluginCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.connected());
+        ASSERT_TRUE(library.loaded()) << GetParam().file;
+        RecordingHost::taken();
+    }
+
+    HostSide create() {
+        HostSide effect{library.create(&RecordingHost::callback)};
+        effects.push_back(effect);
+        return effect;
+    }
+    void TearDown() override {
+        for (const HostSide& effect : effects) effect.close();
+    }
+
+    /// Idles the editor as a host does, `period` apart, for `length`.
+    static void idleFor(const HostSide& effect, std::chrono::milliseconds length,
+                        std::chrono::milliseconds period = 20ms) {
+        const auto end = std::chrono::steady_clock::now() + length;
+        do {
+            effect.dispatch(effEditIdle);
+            std::this_thread::sleep_for(period);
+        } while (std::chrono::steady_clock::now() < end);
+    }
+
+    X11TestHost display;
+    PluginLibrary library{GetParam().file};
+    std::vector<HostSide> effects;
+};
+
+TEST_P(EditorInX11Window, OpensOneMappedChildOfTheRectangleWithItsEmbeddingInfoShowingThePanel) {
+    const HostSide effect = create();
+    const ERect rect = editorRect(effect);
+    // Hosts make the parent small and size it to the rectangle afterwards.
+    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
+    idleFor(effect, 200ms);
+
+    const std::vector<xcb_window_t> children = display.children(parent);
+    ASSERT_EQ(children.size(), 1u);
+    int width = 0, height = 0;
+    display.size(children[0], width, height);
+    EXPECT_EQ(width, rect.right);
+    EXPECT_EQ(height, rect.bottom);
+    EXPECT_TRUE(display.viewable(children[0]));
+    EXPECT_TRUE(display.hasProperty(children[0], "_XEMBED_INFO"));
+    EXPECT_EQ(display.pixels(parent, rect.right, rect.bottom), panelAsDrawn(GetParam(), GetParam().firstDefault));
+
+    effect.dispatch(effEditClose);
+    display.sync();
+    EXPECT_TRUE(display.children(parent).empty());
+    display.destroy(parent);
+}
+
+TEST_P(EditorInX11Window, CoveredPixelsComeBackWhenUncovered) {
+    const HostSide effect = create();
+    const ERect rect = editorRect(effect);
+    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
+    idleFor(effect, 150ms);
+    const std::vector<std::uint32_t> before = display.pixels(parent, rect.right, rect.bottom);
+
+    const xcb_window_t cover = display.makeWindow(90, 90, rect.right, rect.bottom);
+    EXPECT_NE(display.pixels(parent, rect.right, rect.bottom), before);
+    display.destroy(cover);
+    idleFor(effect, 150ms);
+    EXPECT_EQ(display.pixels(parent, rect.right, rect.bottom), before);
+
+    effect.dispatch(effEditClose);
+    display.destroy(parent);
+}
+
+// How the host idles: at Linux hosts' fastest and slowest measured rates, and
+// never, when the editor's own pump must do the work.
+struct IdleCase {
+    const char* name;
+    int periodMs;  // 0: the host never idles
+};
+
+class EditorDrags : public EditorInX11Window {};
+
+TEST_P(EditorDrags, APointerDragThroughTheServerTurnsTheKnobAtEveryHostIdleRate) {
+    for (const IdleCase idle : {IdleCase{"every 5 ms", 5}, IdleCase{"every 66 ms", 66}, IdleCase{"never", 0}}) {
+        SCOPED_TRACE(idle.name);
+        const HostSide effect = create();
+        const ERect rect = editorRect(effect);
+        const int left = 100, top = 200;
+        const xcb_window_t parent = display.makeWindow(left, top, rect.right, rect.bottom);
+        ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
+
+        std::atomic<bool> hosting{true};
+        std::thread::id idleThread;
+        std::thread host([&] {
+            idleThread = std::this_thread::get_id();
+            while (hosting) {
+                if (idle.periodMs > 0) effect.dispatch(effEditIdle);
+                std::this_thread::sleep_for(std::chrono::milliseconds(idle.periodMs > 0 ? idle.periodMs : 5));
+            }
+        });
+        std::this_thread::sleep_for(400ms);  // past the grace the editor gives a host to idle
+
+        // Ten pixels up, then on upwards out of the window: the drag goes on
+        // there, as the implicit grab still sends the motion to the editor.
+        const int x = left + GetParam().knobX;
+        const int y = top + GetParam().knobY;
+        display.movePointer(x, y);
+        display.button(1, true);
+        for (int up = 1; up <= 60; ++up) display.movePointer(x, y - up);
+        display.button(1, false);
+        std::this_thread::sleep_for(300ms);
+        hosting = false;
+        host.join();
+
+        const std::vector<RecordingHost::Automation> automations = RecordingHost::taken();
+        ASSERT_FALSE(automations.empty());
+        EXPECT_EQ(automations.front().index, 0);
+        EXPECT_FLOAT_EQ(automations.front().value, GetParam().firstDefault + 0.005f);
+        // 60 pixels at 0.005 each, from the default, pinned at 1.
+        const float expected = std::min(1.0f, GetParam().firstDefault + 60 * 0.005f);
+        EXPECT_NEAR(effect.get(0), expected, 1e-4f);
+        for (const auto& automation : automations) {
+            if (idle.periodMs > 0)
+                EXPECT_EQ(automation.thread, idleThread) << "messages run on the thread that idles";
+            else
+                EXPECT_NE(automation.thread, idleThread);
+        }
+        effect.dispatch(effEditClose);
+        display.destroy(parent);
+    }
+}
+
+TEST_P(EditorInX11Window, ValuesPushedFromAnotherThreadAreShownAfterTheNextIdle) {
+    const HostSide effect = create();
+    const ERect rect = editorRect(effect);
+    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
+    idleFor(effect, 100ms);
+    std::thread automation([&] {
+        for (int n = 0; n < 10000; ++n) effect.set(0, static_cast<float>(n % 1000) / 1000.0f);
+        effect.set(0, 0.9f);
+    });
+    automation.join();
+    idleFor(effect, 100ms);
+    EXPECT_EQ(display.pixels(parent, rect.right, rect.bottom), panelAsDrawn(GetParam(), 0.9f));
+    effect.dispatch(effEditClose);
+    display.destroy(parent);
+}
+
+TEST_P(EditorInX11Window, OpensThatCannotSucceedAnswerZeroAndHarmNothing) {
+    const HostSide effect = create();
+    // A window id no one made.
+    EXPECT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(0x1FFFFF0u)), 0);
+    effect.dispatch(effEditIdle);
+    effect.dispatch(effEditClose);
+    effect.dispatch(effEditClose);
+
+    // No display at all.
+    const std::string saved = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    const ERect rect = editorRect(effect);
+    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    unsetenv("DISPLAY");
+    const std::intptr_t opened = effect.dispatch(effEditOpen, 0, 0, parentArgument(parent));
+    setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(opened, 0);
+    effect.dispatch(effEditIdle);
+    effect.dispatch(effEditClose);
+
+    // The audio goes on regardless.
+    std::vector<float> left(256, 0.25f), right(256, -0.25f);
+    effect.process(left, right);
+    for (float sample : left) ASSERT_TRUE(std::isfinite(sample));
+    display.destroy(parent);
+}
+
+TEST_P(EditorInX11Window, TheHostDestroyingItsWindowFirstLeavesACleanClose) {
+    const HostSide effect = create();
+    const ERect rect = editorRect(effect);
+    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
+    idleFor(effect, 50ms);
+    display.destroy(parent);
+    idleFor(effect, 50ms);
+    effect.dispatch(effEditClose);
+    effect.dispatch(effEditIdle);
+    // And it opens again in a new window.
+    const xcb_window_t again = display.makeWindow(100, 100, rect.right, rect.bottom);
+    EXPECT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(again)), 1);
+    effect.dispatch(effEditClose);
+    display.destroy(again);
+}
+
+TEST_P(EditorInX11Window, AHundredOpenAndCloseRoundsLeaveNoWindowFileOrThread) {
+    const HostSide effect = create();
+    const ERect rect = editorRect(effect);
+    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    // The first round loads the X client library, which stays.
+    ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
+    effect.dispatch(effEditClose);
+    const int files = openFileCount();
+    const int threads = threadCount();
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
+        if (round % 2 == 0) effect.dispatch(effEditIdle);
+        effect.dispatch(effEditClose);
+    }
+    display.sync();
+    EXPECT_TRUE(display.children(parent).empty());
+    EXPECT_EQ(openFileCount(), files);
+    EXPECT_EQ(threadCount(), threads);
+    display.destroy(parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorInX11Window, ::testing::ValuesIn(plugins),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorDrags, ::testing::ValuesIn(plugins),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditorsInX11Windows, SeveralEditorsOfBothPluginsOpenAtOnceAndCloseInAnyOrder) {
+    X11TestHost display;
+    ASSERT_TRUE(display.connected());
+    for (const bool reverse : {false, true}) {
+        const int threadsBefore = threadCount();
+        {
+            PluginLibrary swirl{SWIRL_LIBRARY};
+            PluginLibrary warden{WARDEN_LIBRARY};
+            std::vector<HostSide> effects = {HostSide{swirl.create(&RecordingHost::callback)},
+                                             HostSide{swirl.create(&RecordingHost::callback)},
+                                             HostSide{warden.create(&RecordingHost::callback)}};
+            std::vector<xcb_window_t> parents;
+            for (std::size_t n = 0; n < effects.size(); ++n) {
+                const ERect rect = editorRect(effects[n]);
+                parents.push_back(display.makeWindow(10, 10 + static_cast<int>(n) * 120, rect.right, rect.bottom));
+                ASSERT_EQ(effects[n].dispatch(effEditOpen, 0, 0, parentArgument(parents[n])), 1);
+            }
+            for (int round = 0; round < 5; ++round)
+                for (const HostSide& effect : effects) effect.dispatch(effEditIdle);
+            for (std::size_t n = 0; n < effects.size(); ++n)
+                EXPECT_EQ(display.children(parents[n]).size(), 1u) << n;
+            for (std::size_t k = 0; k < effects.size(); ++k) {
+                const std::size_t n = reverse ? effects.size() - 1 - k : k;
+                effects[n].dispatch(effEditClose);
+                effects[n].close();
+                display.sync();
+                EXPECT_TRUE(display.children(parents[n]).empty()) << n;
+            }
+            for (xcb_window_t parent : parents) display.destroy(parent);
+        }
+        // The libraries are unloaded here: nothing of theirs may run on.
+        EXPECT_EQ(threadCount(), threadsBefore);
+    }
+}
+
+}  // namespace
