@@ -7,17 +7,25 @@
 #include "HostError.h"
 #include "HostSession.h"
 #include "InfoPrinter.h"
+#include "MessageLoop.h"
+#include "OpenEditor.h"
 #include "ParameterChanges.h"
+#include "ParameterLog.h"
 #include "PluginInfo.h"
 #include "PluginState.h"
 #include "Progress.h"
 #include "Renderer.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr int kDefaultSampleRate = 44100;
+// Where a render's editor window goes on the screen, as for snapshot's.
+constexpr int kEditorLeft = 20;
+constexpr int kEditorTop = 20;
 
 StereoSignal loadInput(const RenderOptions& options) {
     if (!options.input) return makeDemoSignal(options.rate.value_or(kDefaultSampleRate));
@@ -43,6 +51,11 @@ int runRender(const RenderOptions& options) {
     // Everything that can be checked without the plug-in is checked first.
     requireWritableLocation(options.output);
     if (options.saveState) requireWritableLocation(*options.saveState);
+    std::vector<std::int32_t> loggedParameters;
+    if (!options.parameterLog.empty()) {
+        requireWritableLocation(options.parameterLog[0]);
+        loggedParameters = parseParameterList(options.parameterLog[1], "--param-log");
+    }
     const std::vector<ParameterSetting> settings = parseParameterSettings(options.parameters);
     std::vector<AutomationPoint> points;
     for (const std::string& text : options.automation) points.push_back(parseAutomationPoint(text));
@@ -66,6 +79,9 @@ int runRender(const RenderOptions& options) {
     checkParameterSettings(effect, settings);
     for (const AutomationPoint& point : points)
         checkParameterIndex(point.index, effect.record().numParams, "--automate");
+    for (const std::int32_t index : loggedParameters)
+        checkParameterIndex(index, effect.record().numParams, "--param-log");
+    if (options.openEditor) editorSize(effect);
     checkProgram(effect, options.program);
     selectProgram(effect, options.program);
     if (options.loadState) restoreState(effect, kind, std::move(loadedState), *options.loadState);
@@ -73,8 +89,23 @@ int runRender(const RenderOptions& options) {
 
     effect.dispatch(effMainsChanged, 0, 1);
     effect.dispatch(effStartProcess);
+    // Some plug-ins move their meters only while their editor shows.
+    std::unique_ptr<OpenEditor> editor;
+    if (options.openEditor)
+        editor = std::make_unique<OpenEditor>(effect, "plughost render: " + effect.text(effGetEffectName),
+                                              kEditorLeft, kEditorTop);
+    std::unique_ptr<ParameterLog> log;
+    if (!options.parameterLog.empty())
+        log = std::make_unique<ParameterLog>(options.parameterLog[0], loggedParameters, input.sampleRate);
+    Renderer renderer(effect, session.transport(), options.block);
+    renderer.setBlockListener([&](std::int64_t framesDone) {
+        if (log) log->record(effect, framesDone);
+        if (editor) runWindowMessages(std::chrono::milliseconds(0));
+    });
     Progress progress(static_cast<std::int64_t>(input.frames()), !options.trace);
-    const StereoSignal output = Renderer(effect, session.transport(), options.block).render(input, changes, progress);
+    const StereoSignal output = renderer.render(input, changes, progress);
+    if (editor) editor->close();
+    if (log) log->finish();
     effect.dispatch(effStopProcess);
     effect.dispatch(effMainsChanged, 0, 0);
 
