@@ -7,25 +7,20 @@
 #include "HostError.h"
 #include "HostSession.h"
 #include "InfoPrinter.h"
-#include "MessageLoop.h"
 #include "OpenEditor.h"
 #include "ParameterChanges.h"
 #include "ParameterLog.h"
 #include "PluginInfo.h"
 #include "PluginState.h"
 #include "Progress.h"
+#include "RenderWatch.h"
 #include "Renderer.h"
 
-#include <chrono>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
 constexpr int kDefaultSampleRate = 44100;
-// Where a render's editor window goes on the screen, as for snapshot's.
-constexpr int kEditorLeft = 20;
-constexpr int kEditorTop = 20;
 
 StereoSignal loadInput(const RenderOptions& options) {
     if (!options.input) return makeDemoSignal(options.rate.value_or(kDefaultSampleRate));
@@ -89,23 +84,17 @@ int runRender(const RenderOptions& options) {
 
     effect.dispatch(effMainsChanged, 0, 1);
     effect.dispatch(effStartProcess);
-    // Some plug-ins move their meters only while their editor shows.
-    std::unique_ptr<OpenEditor> editor;
-    if (options.openEditor)
-        editor = std::make_unique<OpenEditor>(effect, "plughost render: " + effect.text(effGetEffectName),
-                                              kEditorLeft, kEditorTop);
-    std::unique_ptr<ParameterLog> log;
-    if (!options.parameterLog.empty())
-        log = std::make_unique<ParameterLog>(options.parameterLog[0], loggedParameters, input.sampleRate);
+    RenderWatchSettings watchSettings;
+    watchSettings.openEditor = options.openEditor;
+    if (!options.parameterLog.empty()) watchSettings.logPath = options.parameterLog[0];
+    watchSettings.loggedParameters = loggedParameters;
+    watchSettings.sampleRate = input.sampleRate;
+    RenderWatch watch(effect, watchSettings);
     Renderer renderer(effect, session.transport(), options.block);
-    renderer.setBlockListener([&](std::int64_t framesDone) {
-        if (log) log->record(effect, framesDone);
-        if (editor) runWindowMessages(std::chrono::milliseconds(0));
-    });
+    renderer.setBlockListener([&watch](std::int64_t framesDone) { watch.afterBlock(framesDone); });
     Progress progress(static_cast<std::int64_t>(input.frames()), !options.trace);
     const StereoSignal output = renderer.render(input, changes, progress);
-    if (editor) editor->close();
-    if (log) log->finish();
+    watch.finish();
     effect.dispatch(effStopProcess);
     effect.dispatch(effMainsChanged, 0, 0);
 
