@@ -10,6 +10,7 @@ packages=(
   python3 python3-pil python3-numpy python3-matplotlib fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick zip
+  chromium
   zam-plugins
   wine wine64 wine32:i386
 )

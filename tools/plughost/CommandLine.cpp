@@ -75,6 +75,12 @@ void addRenderCommand(CLI::App& app, RenderOptions& options) {
     CLI::Option* preset = render->add_flag("--preset", options.preset, "State files hold the current program only");
     bank->excludes(preset);
     addFormatOption(*render, options.format);
+    render->add_option("--param-log", options.parameterLog,
+                       "Write the parameters' values after every block to FILE as CSV")
+        ->expected(2)
+        ->type_name("FILE INDEX[,INDEX...]");
+    render->add_flag("--open-editor", options.openEditor,
+                     "Keep the plug-in's editor open during the render (meters may move only then)");
     render->add_flag("--trace", options.trace, "Print every call the plug-in makes to the host on standard error");
 }
 

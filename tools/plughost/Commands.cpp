@@ -7,10 +7,13 @@
 #include "HostError.h"
 #include "HostSession.h"
 #include "InfoPrinter.h"
+#include "OpenEditor.h"
 #include "ParameterChanges.h"
+#include "ParameterLog.h"
 #include "PluginInfo.h"
 #include "PluginState.h"
 #include "Progress.h"
+#include "RenderWatch.h"
 #include "Renderer.h"
 
 #include <cstdio>
@@ -43,6 +46,11 @@ int runRender(const RenderOptions& options) {
     // Everything that can be checked without the plug-in is checked first.
     requireWritableLocation(options.output);
     if (options.saveState) requireWritableLocation(*options.saveState);
+    std::vector<std::int32_t> loggedParameters;
+    if (!options.parameterLog.empty()) {
+        requireWritableLocation(options.parameterLog[0]);
+        loggedParameters = parseParameterList(options.parameterLog[1], "--param-log");
+    }
     const std::vector<ParameterSetting> settings = parseParameterSettings(options.parameters);
     std::vector<AutomationPoint> points;
     for (const std::string& text : options.automation) points.push_back(parseAutomationPoint(text));
@@ -66,6 +74,9 @@ int runRender(const RenderOptions& options) {
     checkParameterSettings(effect, settings);
     for (const AutomationPoint& point : points)
         checkParameterIndex(point.index, effect.record().numParams, "--automate");
+    for (const std::int32_t index : loggedParameters)
+        checkParameterIndex(index, effect.record().numParams, "--param-log");
+    if (options.openEditor) editorSize(effect);
     checkProgram(effect, options.program);
     selectProgram(effect, options.program);
     if (options.loadState) restoreState(effect, kind, std::move(loadedState), *options.loadState);
@@ -73,8 +84,17 @@ int runRender(const RenderOptions& options) {
 
     effect.dispatch(effMainsChanged, 0, 1);
     effect.dispatch(effStartProcess);
+    RenderWatchSettings watchSettings;
+    watchSettings.openEditor = options.openEditor;
+    if (!options.parameterLog.empty()) watchSettings.logPath = options.parameterLog[0];
+    watchSettings.loggedParameters = loggedParameters;
+    watchSettings.sampleRate = input.sampleRate;
+    RenderWatch watch(effect, watchSettings);
+    Renderer renderer(effect, session.transport(), options.block);
+    renderer.setBlockListener([&watch](std::int64_t framesDone) { watch.afterBlock(framesDone); });
     Progress progress(static_cast<std::int64_t>(input.frames()), !options.trace);
-    const StereoSignal output = Renderer(effect, session.transport(), options.block).render(input, changes, progress);
+    const StereoSignal output = renderer.render(input, changes, progress);
+    watch.finish();
     effect.dispatch(effStopProcess);
     effect.dispatch(effMainsChanged, 0, 0);
 

@@ -30,6 +30,9 @@ struct RenderOptions {
     bool bank = false;
     bool preset = false;
     std::string format;
+    /// FILE and INDEX[,INDEX...] of --param-log, or nothing.
+    std::vector<std::string> parameterLog;
+    bool openEditor = false;
     bool trace = false;
 };
 

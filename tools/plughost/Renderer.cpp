@@ -6,6 +6,8 @@
 
 Renderer::Renderer(Effect& e, Transport& t, std::int32_t size) : effect(e), transport(t), blockSize(size) {}
 
+void Renderer::setBlockListener(std::function<void(std::int64_t)> listener) { blockListener = std::move(listener); }
+
 StereoSignal Renderer::render(const StereoSignal& input, const std::vector<ScheduledChange>& changes,
                               Progress& progress) {
     const auto block = static_cast<std::size_t>(blockSize);
@@ -29,6 +31,7 @@ StereoSignal Renderer::render(const StereoSignal& input, const std::vector<Sched
 
         std::copy_n(buffers.outputs()[0], frames, output.left.begin() + at);
         std::copy_n(buffers.outputs()[1], frames, output.right.begin() + at);
+        if (blockListener) blockListener(static_cast<std::int64_t>(at + frames));
         progress.update(static_cast<std::int64_t>(at + frames));
     }
     return output;

@@ -10,11 +10,17 @@
 #include "StereoSignal.h"
 #include "Transport.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 class Renderer {
 public:
     Renderer(Effect& effect, Transport& transport, std::int32_t blockSize);
+
+    /// Called after every block with the frames processed so far, for
+    /// whatever watches the effect as it runs.
+    void setBlockListener(std::function<void(std::int64_t framesDone)> listener);
 
     StereoSignal render(const StereoSignal& input, const std::vector<ScheduledChange>& changes, Progress& progress);
 
@@ -22,4 +28,5 @@ private:
     Effect& effect;
     Transport& transport;
     std::int32_t blockSize;
+    std::function<void(std::int64_t)> blockListener;
 };
