@@ -23,8 +23,6 @@ function(vt_add_plugin name)
   endif()
   if(ARG_SHARED_PLATFORM)
     target_link_libraries(${name} PRIVATE vtplatform)
-    set_target_properties(${name} PROPERTIES
-      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/shared-platform)
   else()
     set_target_properties(${name} PROPERTIES VT_PRIVATE_PLATFORM ON)
     target_link_libraries(${name} PRIVATE vtplatform_private)
@@ -37,6 +35,8 @@ function(vt_add_plugin name)
     ${PROJECT_SOURCE_DIR}/framework/effect/exports.map)
   if((VT_BUILD_TESTS OR VT_FUZZ) AND NOT ARG_SHARED_PLATFORM)
     vt_add_plugin(${name}_shared_platform SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} SHARED_PLATFORM)
-    set_target_properties(${name}_shared_platform PROPERTIES OUTPUT_NAME ${name})
+    set_target_properties(${name}_shared_platform PROPERTIES
+      OUTPUT_NAME ${name}
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/shared-platform)
   endif()
 endfunction()

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Lays out the release from the win32 and win64 builds and zips it:
-#   VelmoraPlugins-<version>/README.md, 32-bit/<Plugin>.dll, 64-bit/<Plugin>.dll
-# Run after both Windows builds (tools/build-all.sh). Prints the zip's path.
+# Lays out the releases and packs them:
+#   VelmoraPlugins-<version>-windows.zip: VelmoraPlugins-<version>/README.md,
+#     32-bit/<Plugin>.dll, 64-bit/<Plugin>.dll, from the win32 and win64 builds;
+#   VelmoraPlugins-<version>-linux-x86_64.tar.gz: VelmoraPlugins-<version>/README.md,
+#     <Plugin>.so, from the native build.
+# Run after the builds (tools/build-all.sh). Prints the two files' paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -41,3 +44,23 @@ if [ "$actual" != "$wanted" ]; then
   exit 1
 fi
 echo "$zip_file"
+
+# Linux: each plug-in one stripped file, checked as a host meets it.
+linux_stage=$stage/linux
+cmake --install build/native --prefix "$linux_stage/$name" --strip >/dev/null
+linux_expected=("$name/README.md")
+for plugin in "${plugins[@]}"; do
+  python3 tests/deliverables/check_so.py "$linux_stage/$name/$plugin.so" >&2
+  linux_expected+=("$name/$plugin.so")
+done
+tarball=$root/out/$name-linux-x86_64.tar.gz
+rm -f "$tarball"
+tar -C "$linux_stage" --owner=0 --group=0 --numeric-owner -czf "$tarball" "$name"
+actual=$(tar -tzf "$tarball" | grep -v '/$' | sort)
+wanted=$(printf '%s\n' "${linux_expected[@]}" | sort)
+if [ "$actual" != "$wanted" ]; then
+  echo "package: the tarball holds" >&2; echo "$actual" >&2
+  echo "package: expected" >&2; echo "$wanted" >&2
+  exit 1
+fi
+echo "$tarball"

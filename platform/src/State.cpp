@@ -29,9 +29,6 @@ GdiObject stockBrush(UINT style, COLORREF colour) {
     return brush;
 }
 
-// The one state, kept for releaseState.
-State* created = nullptr;
-
 State* createState() {
     State* s = new State;
     s->arrowCursor = s->newHandle<HCURSOR>();
@@ -51,22 +48,22 @@ State* createState() {
 
 }  // namespace
 
-State& state() {
-    static State* const instance = created = createState();
-    return *instance;
-}
-
-// A host that unloads a plug-in unloads this library with it when nothing
-// else holds it, and would lose the state each time. Released by the
-// library's finaliser, which runs after every static object's destructor
-// (those of the libraries that use this one included) and after those
-// libraries' own finalisers, so nothing can reach the state any more.
+// A host that unloads a plug-in unloads the state with it, and would leak it
+// each time. Static objects go in the reverse order of their making, so the
+// state, made by the first call that needs it, outlives every static object
+// made after that (a library's bitmap registration among them), whose
+// destructors may still call in.
 namespace {
-__attribute__((destructor)) void releaseState() {
-    delete created;
-    created = nullptr;
-}
+struct StateOwner {
+    State* owned = createState();
+    ~StateOwner() { delete owned; }
+};
 }  // namespace
+
+State& state() {
+    static StateOwner owner;
+    return *owner.owned;
+}
 
 bool State::isShown(HWND handle) {
     for (Window* w = findWindow(handle); w != nullptr; w = findWindow(w->parent)) {

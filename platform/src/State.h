@@ -142,8 +142,8 @@ HWND addWindow(State& s, Window window);
 /// Removes a device context, letting go of what it holds (lock held).
 void releaseContext(State& s, HDC handle);
 
-/// The process-wide state. It is never destroyed, so libraries unloading at
-/// exit can still make their calls.
+/// The state of this copy of the window layer, made on first use and
+/// destroyed after every static object made after that.
 State& state();
 
 /// Calls a window's procedure on the calling thread without holding the lock.

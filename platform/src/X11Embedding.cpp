@@ -380,7 +380,9 @@ void X11Embedding::closeConnection() {
     // error that would bring is never read.
     if (!childGone) x->xcb_destroy_window(connection, child);
     x->xcb_free_gc(connection, context);
-    x->xcb_flush(connection);
+    // A round trip, so the child is gone from the display when the host's
+    // close returns, before the host does anything with its own window.
+    std::free(x->xcb_get_input_focus_reply(connection, x->xcb_get_input_focus(connection), nullptr));
     x->xcb_disconnect(connection);
     connection = nullptr;
 }

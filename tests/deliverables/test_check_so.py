@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""The Linux library check on files that each break its rules.
+
+Reads the fixtures' paths from VT_EXTRA_EXPORT (entry points and helpers
+exported without a version script), VT_SHARED_PLATFORM_TWIN (a plug-in that
+needs our shared window layer) and VT_PROGRAM (an executable).
+"""
+
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_so  # noqa: E402
+
+# (file, patterns the problems must match one to one)
+CASES = [
+    (os.environ["VT_EXTRA_EXPORT"],
+     [r"exports helper, olderEntry, refuse besides", r"does not export main"]),
+    (os.environ["VT_SHARED_PLATFORM_TWIN"],
+     [r"needs libvtplatform\.so"]),
+    (os.environ["VT_PROGRAM"],
+     [r"not a shared object", r"needs lib", r"needs lib", r"needs lib", r"needs lib", r"exports .* besides",
+      r"does not export"]),
+]
+
+
+class CheckSoCatchesFaults(unittest.TestCase):
+    def test_each_fixture_gives_exactly_its_problems(self):
+        for path, patterns in CASES:
+            with self.subTest(path=os.path.basename(path)):
+                problems = check_so.problems_of(path)
+                self.assertEqual(len(problems), len(patterns), problems)
+                unmatched = list(problems)
+                for pattern in patterns:
+                    match = next((p for p in unmatched if re.search(pattern, p)), None)
+                    self.assertIsNotNone(match, f"{pattern} in {problems}")
+                    unmatched.remove(match)
+
+    def test_the_exit_code_says_whether_anything_was_found(self):
+        self.assertEqual(check_so.main([os.environ["VT_EXTRA_EXPORT"]]), 1)
+        self.assertEqual(check_so.main([]), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
