@@ -3,6 +3,9 @@
 
 #include <vtplatform/PlatformHost.h>
 
+#include <chrono>
+#include <cstdlib>
+
 using namespace vtplatform::detail;
 
 namespace {
@@ -41,6 +44,43 @@ HWND topLevelOf(State& s, HWND handle) {
 
 // Coordinates travel as two signed 16-bit words.
 LPARAM pointParam(int x, int y) { return MAKELPARAM(static_cast<short>(x), static_cast<short>(y)); }
+
+// A second press counts as a double click within the system's default time
+// and within half its default 4 x 4 pixel square of the first press.
+constexpr std::chrono::milliseconds doubleClickTime{500};
+constexpr int doubleClickReach = 2;
+
+// The last press that could begin a double click (guarded by the state's lock).
+struct LastPress {
+    HWND window = nullptr;
+    int screenX = 0;
+    int screenY = 0;
+    std::chrono::steady_clock::time_point when;
+};
+LastPress lastPress;
+
+bool wantsDoubleClicks(State& s, HWND handle) {
+    const Window* w = s.findWindow(handle);
+    if (w == nullptr || !w->hasClass) return false;
+    const auto found = s.classes.find(w->classKey);
+    return found != s.classes.end() && (found->second.description.style & CS_DBLCLKS) != 0;
+}
+
+// Turns a press into WM_LBUTTONDBLCLK when it completes a double click on a
+// window whose class asks for them; the press after a double click starts
+// counting anew, as on the system (lock held).
+UINT pressMessage(State& s, HWND target, int screenX, int screenY) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool second = lastPress.window == target && now - lastPress.when <= doubleClickTime &&
+                        std::abs(screenX - lastPress.screenX) <= doubleClickReach &&
+                        std::abs(screenY - lastPress.screenY) <= doubleClickReach;
+    if (second && wantsDoubleClicks(s, target)) {
+        lastPress = {};
+        return WM_LBUTTONDBLCLK;
+    }
+    lastPress = {target, screenX, screenY, now};
+    return WM_LBUTTONDOWN;
+}
 
 bool ownedByCaller(State& s, HWND handle) {
     const Window* w = s.findWindow(handle);
@@ -131,7 +171,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
     return state().arrowCursor;
 }
 
-bool vtplatform::deliverMouse(UINT message, int screenX, int screenY, int wheelDelta) {
+bool vtplatform::deliverMouse(UINT message, int screenX, int screenY, int wheelDelta, WORD modifierKeys) {
     if (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN && message != WM_LBUTTONUP && message != WM_MOUSEWHEEL)
         return false;
     State& s = state();
@@ -148,7 +188,8 @@ bool vtplatform::deliverMouse(UINT message, int screenX, int screenY, int wheelD
         if (message == WM_LBUTTONUP) s.leftButtonDown = false;
         target = captured ? s.capture : windowAt(s, screenX, screenY);
         if (target == nullptr) return false;
-        const WORD keys = s.leftButtonDown ? MK_LBUTTON : 0;
+        const WORD keys = static_cast<WORD>((s.leftButtonDown ? MK_LBUTTON : 0) |
+                                            (modifierKeys & (MK_SHIFT | MK_CONTROL)));
         if (message == WM_MOUSEWHEEL) {
             wParam = MAKEWPARAM(keys, static_cast<short>(wheelDelta));
             lParam = pointParam(screenX, screenY);
@@ -161,6 +202,7 @@ bool vtplatform::deliverMouse(UINT message, int screenX, int screenY, int wheelD
             activate = topLevelOf(s, target);
             activateParam = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
         }
+        if (message == WM_LBUTTONDOWN) message = pressMessage(s, target, screenX, screenY);
     }
     if (activate != nullptr) {
         const LRESULT answer = sendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(activate), activateParam);
