@@ -2,15 +2,16 @@
 #include "BackgroundAudio.h"
 #include "Commands.h"
 #include "DemoSignal.h"
-#include "DragOption.h"
+#include "EditReport.h"
 #include "EditorLog.h"
 #include "EffectSetup.h"
 #include "Files.h"
+#include "GestureOptions.h"
+#include "Gestures.h"
 #include "HostSession.h"
 #include "ImageFile.h"
 #include "MessageLoop.h"
 #include "OpenEditor.h"
-#include "PointerDrag.h"
 
 #include <chrono>
 #include <cstdio>
@@ -74,19 +75,14 @@ void hold(std::vector<std::unique_ptr<OpenEditor>>& editors, double seconds) {
     }
 }
 
-void printAutomation(int /*instance*/, std::int32_t index, float value) {
-    std::printf("automate %d %.9g\n", static_cast<int>(index), static_cast<double>(value));
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int runSnapshot(const SnapshotOptions& options) {
     requireWritableLocation(options.output);
     requireWritableImageFormat(options.output);
     const std::vector<ParameterSetting> settings = parseParameterSettings(options.parameters);
-    std::vector<DragOption> drags;
-    for (const std::string& text : options.drags) drags.push_back(parseDragOption(text));
+    std::vector<Gesture> gestures;
+    for (const GestureText& given : options.gestures) gestures.push_back(parseGesture(given));
 
     TransportSettings transport;
     transport.sampleRate = kSampleRate;
@@ -96,15 +92,16 @@ int runSnapshot(const SnapshotOptions& options) {
     checkProgram(effect, options.program);
     if (options.renderDuring) requireStereo(effect);
     const EditorSize size = editorSize(effect);
-    for (const DragOption& drag : drags) checkDragInside(drag, size.width, size.height);
+    for (const Gesture& gesture : gestures) checkGestureInside(gesture, size.width, size.height);
 
     session.host().setAutomationListener(printAutomation);
+    session.host().setEditListener(printEdit);
     selectProgram(effect, options.program);
     applyParameterSettings(effect, settings);
     switchOn(effect);
 
     OpenEditor editor(effect, windowTitle(effect, 0), kWindowLeft, kWindowTop);
-    for (const DragOption& drag : drags) dragVertically(editor.window(), drag.x, drag.y, drag.dy);
+    for (const Gesture& gesture : gestures) performGesture(editor.window(), gesture);
     if (options.renderDuring) runWithAudio({&effect}, session.transport(), *options.renderDuring);
     editor.window().paintNow();
     settleWindowMessages();
@@ -134,6 +131,12 @@ int runEditor(const EditorOptions& options) {
 
     session.host().setAutomationListener(
         [&log](int instance, std::int32_t index, float value) { log.automate(instance, index, value); });
+    session.host().setEditListener([&log](int instance, bool begin, std::int32_t index) {
+        if (begin)
+            log.beginEdit(instance, index);
+        else
+            log.endEdit(instance, index);
+    });
     for (Effect* effect : effects) {
         selectProgram(*effect, options.program);
         applyParameterSettings(*effect, settings);
