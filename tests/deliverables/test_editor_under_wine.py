@@ -516,22 +516,26 @@ class EditorUnderWine(unittest.TestCase):
         session.close()
 
     def test_an_editor_closed_mid_drag_ends_the_edit(self):
-        session = self.open()
+        # Two instances, so that the host keeps running, with the effects
+        # alive, after the first window closes: the edit must end with the
+        # editor, not only when the effect goes.
+        session = self.open(instances=2)
         session.wait_for_picture(0, self.before, "the panel to equal the native snapshot")
         index = self.panel["dragged"]
         session.drag_up(0, index, ((3, False),), release=False)
         wait_until("the drag's values", lambda: len(session.automations(0)) >= 1)
-        # Alt+F4 with the button still down: the host closes the editor, then the effect.
+        # Alt+F4 with the button still down: the host closes that editor.
         xdotool("key", "alt+F4")
-        wait_until("the log line 'closed' after Alt+F4", lambda: "closed" in session.lines())
+        wait_until("the edit to end with the editor", lambda: ("end", index) in session.edits(0))
         xdotool("mouseup", 1)
-        wait_until("plughost.exe and its desktop to end", session.ended)
+        self.assertNotIn("closed", session.lines(), "the host ended before the second window closed")
         edits = session.edits(0)
-        self.assertEqual([e[0] for e in edits][:1] + [e[0] for e in edits][-1:], ["begin", "end"], edits)
-        self.assertEqual(sum(1 for e in edits if e[0] == "begin"), 1, edits)
-        self.assertEqual(sum(1 for e in edits if e[0] == "end"), 1, edits)
-        lines = session.lines()
-        self.assertLess(lines.index(f"end 0 {index}"), lines.index("closed"))
+        self.assertEqual([e[0] for e in edits], ["begin", *["automate"] * (len(edits) - 2), "end"], edits)
+        move_pointer(*session.point(1, self.panel["empty"]))
+        xdotool("click", 1, "key", "alt+F4")
+        wait_until("the log line 'closed' after Alt+F4 on the second window", lambda: "closed" in session.lines())
+        wait_until("plughost.exe and its desktop to end", session.ended)
+        self.assertEqual(session.edits(0), edits, "more edits after the editor closed")
 
     def test_editor_closed_and_opened_again_still_works(self):
         session = self.open(["--reopen"])
