@@ -85,17 +85,21 @@ void Knob::onDragEnd(std::int32_t /*x*/, std::int32_t /*y*/) {
 }
 
 void Knob::onPress(std::int32_t x, std::int32_t y, ModifierKeys keys) {
-    if (keys.control) {
-        resetToDefault();
-        return;
-    }
+    if (keys.control && resetToDefault()) return;
+    startDrag(x, y);
+}
+
+void Knob::onDoubleClick(std::int32_t x, std::int32_t y, ModifierKeys /*keys*/) {
+    // Without a default to go back to, the second click is a press like the first.
+    if (!resetToDefault()) startDrag(x, y);
+}
+
+void Knob::startDrag(std::int32_t x, std::int32_t y) {
     // A press while an edit is open (its release never came) continues that edit.
     if (gesture != Gesture::dragging) beginEdit();
     gesture = Gesture::dragging;
     onMouseDown(0, x, y);
 }
-
-void Knob::onDoubleClick(std::int32_t /*x*/, std::int32_t /*y*/, ModifierKeys /*keys*/) { resetToDefault(); }
 
 void Knob::onDragMove(std::int32_t /*x*/, std::int32_t y, ModifierKeys keys) {
     if (gesture == Gesture::settled) return;
@@ -129,9 +133,9 @@ void Knob::onCaptureLost() {
     dirty = true;
 }
 
-void Knob::resetToDefault() {
+bool Knob::resetToDefault() {
     float target = 0.0f;
-    if (!defaultValue(target)) return;
+    if (!defaultValue(target)) return false;
     // Ends an edit a lost release left open before the reset's own.
     finishGesture();
     beginEdit();
@@ -141,6 +145,7 @@ void Knob::resetToDefault() {
     notifyEffect();
     endEdit();
     gesture = Gesture::settled;
+    return true;
 }
 
 void Knob::finishGesture() {

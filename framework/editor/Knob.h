@@ -24,9 +24,9 @@ public:
     void setValue(float newValue, bool notify) override;
     float getValue() override { return value; }
 
-    /// Begins the edit; with Ctrl held, resets to the default instead.
+    /// Begins the edit of a drag; with Ctrl held, resets to the default instead.
     void onPress(std::int32_t x, std::int32_t y, ModifierKeys keys) override;
-    /// Resets to the default.
+    /// Resets to the default; without one, it is a press.
     void onDoubleClick(std::int32_t x, std::int32_t y, ModifierKeys keys) override;
     /// A drag step, one tenth of the usual one while Shift is held.
     void onDragMove(std::int32_t x, std::int32_t y, ModifierKeys keys) override;
@@ -65,8 +65,11 @@ private:
     /// One drag step: sensitivity per pixel, and the resolution whose
     /// truncated units a candidate must change to count.
     void dragStep(std::int32_t y, float sensitivity, float resolution);
-    /// Sets the parameter's default and reports it as one edit of its own.
-    void resetToDefault();
+    /// Begins the edit of a drag from (x, y).
+    void startDrag(std::int32_t x, std::int32_t y);
+    /// Sets the parameter's default and reports it as one edit of its own;
+    /// false, doing nothing, when the effect names no default.
+    bool resetToDefault();
     /// Ends the edit a press began, if one is open.
     void finishGesture();
 

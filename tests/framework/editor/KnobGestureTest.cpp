@@ -155,11 +155,12 @@ TEST_F(KnobGestureTest, DoubleClickAndCtrlClickResetToTheDefault) {
     });
 }
 
-TEST_F(KnobGestureTest, WithoutADefaultAResetDoesNothing) {
+TEST_F(KnobGestureTest, WithoutADefaultTheClicksArePlainPresses) {
     effect.hasDefaults = false;
     runCases({
-        {"Ctrl+click", 0.25f, {down(MK_CONTROL), up()}, {}},
-        {"double click: only the first click's edit", 0.25f, {doubleClick()}, {begin(), end()}},
+        {"Ctrl+click", 0.25f, {down(MK_CONTROL), up()}, {begin(), end()}},
+        {"Ctrl+drag", 0.25f, {down(MK_CONTROL), move(22), up()}, {begin(), automate(0.255f), end()}},
+        {"double click", 0.25f, {doubleClick()}, {begin(), end(), begin(), end()}},
     });
 }
 
