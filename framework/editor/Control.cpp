@@ -1,7 +1,18 @@
 #include "Control.h"
 
-#include "EffectBase.h"
+#include "ExtendedEffect.h"
 #include "PanelEditor.h"
+
+namespace {
+
+// The edit brackets and the parameter defaults are services of ExtendedEffect,
+// from which every plug-in derives; the editor itself only knows EffectBase.
+ExtendedEffect* extendedEffectOf(PanelEditor* owner) {
+    if (owner == nullptr) return nullptr;
+    return dynamic_cast<ExtendedEffect*>(owner->getEffect());
+}
+
+}  // namespace
 
 void Control::notifyEffect() {
     if (owner == nullptr) return;
@@ -11,4 +22,20 @@ void Control::notifyEffect() {
         effect->setParameterAutomated(paramIndex, value);
     else
         effect->setParameter(paramIndex, value);
+}
+
+// A control that only stores its values tells the host nothing, edits included.
+void Control::beginEdit() {
+    if (!automated) return;
+    if (ExtendedEffect* effect = extendedEffectOf(owner)) effect->beginEdit(paramIndex);
+}
+
+void Control::endEdit() {
+    if (!automated) return;
+    if (ExtendedEffect* effect = extendedEffectOf(owner)) effect->endEdit(paramIndex);
+}
+
+bool Control::defaultValue(float& value) {
+    ExtendedEffect* effect = extendedEffectOf(owner);
+    return effect != nullptr && effect->getParameterDefault(paramIndex, &value);
 }

@@ -9,6 +9,12 @@
 
 class PanelEditor;
 
+/// Modifier keys held with a mouse message (MK_SHIFT and MK_CONTROL of its wParam).
+struct ModifierKeys {
+    bool shift = false;
+    bool control = false;
+};
+
 class Control {
 public:
     Control(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, float value, bool oval)
@@ -25,11 +31,26 @@ public:
     virtual void onMouseLeave(std::int32_t /*x*/, std::int32_t /*y*/) {}
     virtual void onDragEnd(std::int32_t /*x*/, std::int32_t /*y*/) {}
     virtual void onDrag(std::int32_t /*x*/, std::int32_t /*y*/) {}
-    /// step is +1 or -1.
+    /// step counts whole notches: positive up, negative down, never 0.
     virtual void onWheel(std::int32_t /*step*/) {}
     virtual void draw(HDC /*dc*/, COLORREF /*penColour*/, COLORREF /*brushColour*/) {}
     virtual void setValue(float newValue, bool notify) = 0;
     virtual float getValue() = 0;
+
+    // Gesture hooks: what the editor calls once it knows the modifier keys.
+    // The base versions fall back on the plain hooks above, so a control
+    // that knows no gestures sees exactly what it always saw.
+    /// Left press over the control.
+    virtual void onPress(std::int32_t x, std::int32_t y, ModifierKeys /*keys*/) { onMouseDown(0, x, y); }
+    /// Second press of a double click; without an override it is one more press.
+    virtual void onDoubleClick(std::int32_t x, std::int32_t y, ModifierKeys keys) { onPress(x, y, keys); }
+    /// Pointer movement anywhere while this control holds the capture.
+    virtual void onDragMove(std::int32_t x, std::int32_t y, ModifierKeys /*keys*/) { onDrag(x, y); }
+    /// Wheel turned over the control by whole notches (see onWheel).
+    virtual void onWheelTurn(std::int32_t notches, ModifierKeys /*keys*/) { onWheel(notches); }
+    /// The drag ended without a release: the capture was taken away, or the
+    /// editor closed or went. Whatever the control began must end here.
+    virtual void onCaptureLost() {}
 
     std::int32_t x;
     std::int32_t y;
@@ -44,9 +65,19 @@ public:
     std::atomic<bool> dirty{true};
     bool oval;
     bool erase = false;
+    /// Wheel travel not yet turned into whole notches; the editor keeps it
+    /// per control so that small deltas of fine wheels add up.
+    std::int32_t wheelTravel = 0;
 
 protected:
     /// Tells the owner's effect about the current value: as a user change the
     /// host records when automated, else as a plain store.
     void notifyEffect();
+    /// Brackets a user's edit of paramIndex for the host; each begin gets
+    /// exactly one end. Nothing is sent when the control is not automated or
+    /// the effect offers no such service.
+    void beginEdit();
+    void endEdit();
+    /// The effect's default for paramIndex; false when it names none.
+    bool defaultValue(float& value);
 };

@@ -1,5 +1,7 @@
 // A rotary knob drawn from a vertical film strip through a mask, dragged
-// vertically with the left button.
+// vertically with the left button (finely with Shift), turned by the wheel,
+// and reset to its parameter's default by a double click or a Ctrl+click.
+// Each gesture reaches the host bracketed as one edit.
 #pragma once
 
 #include "Control.h"
@@ -22,6 +24,16 @@ public:
     void setValue(float newValue, bool notify) override;
     float getValue() override { return value; }
 
+    /// Begins the edit of a drag; with Ctrl held, resets to the default instead.
+    void onPress(std::int32_t x, std::int32_t y, ModifierKeys keys) override;
+    /// Resets to the default; without one, it is a press.
+    void onDoubleClick(std::int32_t x, std::int32_t y, ModifierKeys keys) override;
+    /// A drag step, one tenth of the usual one while Shift is held.
+    void onDragMove(std::int32_t x, std::int32_t y, ModifierKeys keys) override;
+    /// Each notch moves the value by a hundredth, a thousandth with Shift.
+    void onWheelTurn(std::int32_t notches, ModifierKeys keys) override;
+    void onCaptureLost() override;
+
     std::int32_t dragY = 0;
     /// Half-width of the snap zone around detentValue; 0 means no detent.
     float detentWidth;
@@ -39,5 +51,28 @@ private:
     /// No frame starts here, so the first value always changes the frame.
     static constexpr std::int32_t noFrameOffset = -1000;
 
+    /// Where the knob stands in a gesture of the left button.
+    enum class Gesture {
+        none,
+        /// A press began an edit that the release or a lost capture ends.
+        dragging,
+        /// A reset was made and reported; the button is still down, and
+        /// movements do nothing until it comes up.
+        settled,
+    };
+
     std::int32_t frameFor(float v) const;
+    /// One drag step: sensitivity per pixel, and the resolution whose
+    /// truncated units a candidate must change to count.
+    void dragStep(std::int32_t y, float sensitivity, float resolution);
+    /// Begins the edit of a drag from (x, y).
+    void startDrag(std::int32_t x, std::int32_t y);
+    /// Sets the parameter's default and reports it as one edit of its own;
+    /// false, doing nothing, when the effect names no default.
+    bool resetToDefault();
+    /// Ends the edit a press began, if one is open.
+    void finishGesture();
+
+    // Only the window's thread takes part in gestures.
+    Gesture gesture = Gesture::none;
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #if !defined(_WIN32)
 #include <vtplatform/EmbeddedWindow.h>
@@ -33,6 +34,12 @@ std::int32_t decodeCoordinate(unsigned bits) {
     return bits > 32768u ? static_cast<std::int32_t>(bits) - 65536 : static_cast<std::int32_t>(bits);
 }
 
+/// The modifier keys a mouse message carries in the low word of wParam.
+ModifierKeys keysOf(WPARAM wParam) {
+    const WORD keys = LOWORD(wParam);
+    return {(keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0};
+}
+
 }  // namespace
 
 PanelEditor::PanelEditor(EffectBase* effect, std::int32_t width, std::int32_t height)
@@ -43,7 +50,8 @@ PanelEditor::PanelEditor(EffectBase* effect, std::int32_t width, std::int32_t he
       height(height),
       instance(static_cast<HINSTANCE>(moduleInstance)) {
     WNDCLASSA windowClass{};
-    windowClass.style = 0;
+    // Without it the system reports a double click as two plain presses.
+    windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = windowProc;
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = 0;
@@ -62,6 +70,8 @@ PanelEditor::PanelEditor(EffectBase* effect, std::int32_t width, std::int32_t he
 }
 
 PanelEditor::~PanelEditor() {
+    // A drag under way ends before its control goes.
+    if (capturedControl != nullptr) capturedControl->onCaptureLost();
     for (Control* control : controls) delete control;
     // Messages sent while the window goes must find no deleted control.
     controls.clear();
@@ -105,6 +115,10 @@ bool PanelEditor::open(void* parent) {
 void PanelEditor::close() {
     // The handle kept after closing may by now name another window.
     if (parentWindow == nullptr) return;
+    // The edit of a drag under way ends with the window. The capture itself
+    // is kept: a reopened window's movements go on dragging the control,
+    // which begins a new edit for them.
+    if (capturedControl != nullptr) capturedControl->onCaptureLost();
     parentWindow = nullptr;
     HWND closing = window;
     // Messages sent while the window is destroyed go to the default procedure.
@@ -174,11 +188,15 @@ LRESULT PanelEditor::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             SetFocus(window);
             return 0;
         case WM_MOUSEMOVE:
-            trackPointer(x, y);
+            trackPointer(x, y, keysOf(wParam));
             redrawDirty();
             return 0;
         case WM_LBUTTONDOWN:
-            press(x, y);
+            press(x, y, keysOf(wParam), false);
+            redrawDirty();
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            press(x, y, keysOf(wParam), true);
             redrawDirty();
             return 0;
         case WM_LBUTTONUP:
@@ -187,6 +205,10 @@ LRESULT PanelEditor::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_MOUSEWHEEL:
             wheel(wParam, x, y);
+            redrawDirty();
+            return 0;
+        case WM_CAPTURECHANGED:
+            captureChanged(reinterpret_cast<HWND>(lParam));
             redrawDirty();
             return 0;
         case redrawMessage:
@@ -199,9 +221,9 @@ LRESULT PanelEditor::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void PanelEditor::trackPointer(std::int32_t x, std::int32_t y) {
+void PanelEditor::trackPointer(std::int32_t x, std::int32_t y, ModifierKeys keys) {
     Control* under = hitTest(x, y);
-    if (capturedControl != nullptr) capturedControl->onDrag(x, y);
+    if (capturedControl != nullptr) capturedControl->onDragMove(x, y, keys);
     if (hoverControl != nullptr && hoverControl != under) {
         // Nothing is entered in this message: a control reached straight
         // from another one is entered on the next movement.
@@ -214,10 +236,15 @@ void PanelEditor::trackPointer(std::int32_t x, std::int32_t y) {
     }
 }
 
-void PanelEditor::press(std::int32_t x, std::int32_t y) {
+void PanelEditor::press(std::int32_t x, std::int32_t y, ModifierKeys keys, bool secondClick) {
     Control* under = hitTest(x, y);
     if (under == nullptr) return;
-    under->onMouseDown(0, x, y);
+    // A drag whose release never reached the window ends before another begins.
+    if (capturedControl != nullptr && capturedControl != under) capturedControl->onCaptureLost();
+    if (secondClick)
+        under->onDoubleClick(x, y, keys);
+    else
+        under->onPress(x, y, keys);
     capturedControl = under;
     SetCapture(window);
 }
@@ -227,9 +254,18 @@ void PanelEditor::release(std::int32_t x, std::int32_t y) {
     if (under != nullptr && (capturedControl == nullptr || capturedControl == under)) under->onMouseUp(0, x, y);
     if (capturedControl != nullptr) {
         capturedControl->onDragEnd(x, y);
+        // Cleared first: releasing the capture sends WM_CAPTURECHANGED,
+        // which must find the drag already over.
         capturedControl = nullptr;
         ReleaseCapture();
     }
+}
+
+void PanelEditor::captureChanged(HWND newCapture) {
+    if (capturedControl == nullptr || newCapture == window) return;
+    // Another window took the mouse: no release will come.
+    Control* lost = std::exchange(capturedControl, nullptr);
+    lost->onCaptureLost();
 }
 
 void PanelEditor::wheel(WPARAM wParam, std::int32_t screenX, std::int32_t screenY) {
@@ -237,9 +273,15 @@ void PanelEditor::wheel(WPARAM wParam, std::int32_t screenX, std::int32_t screen
     ScreenToClient(window, &point);
     Control* under = hitTest(point.x, point.y);
     if (under == nullptr) return;
-    // Only a single notch upwards counts as up; every other delta, a double
-    // notch included, turns the control down.
-    under->onWheel(HIWORD(wParam) == wheelNotch ? 1 : -1);
+    // The delta is signed: positive turns up. Fine wheels and touchpads send
+    // parts of a notch, which add up per control until they make whole ones;
+    // a turn the other way starts the count afresh.
+    const std::int32_t delta = static_cast<std::int16_t>(HIWORD(wParam));
+    if ((delta > 0 && under->wheelTravel < 0) || (delta < 0 && under->wheelTravel > 0)) under->wheelTravel = 0;
+    under->wheelTravel += delta;
+    const std::int32_t notches = under->wheelTravel / wheelNotch;
+    under->wheelTravel -= notches * wheelNotch;
+    if (notches != 0) under->onWheelTurn(notches, keysOf(wParam));
 }
 
 Control* PanelEditor::hitTest(std::int32_t x, std::int32_t y) {

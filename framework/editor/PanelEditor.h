@@ -1,7 +1,7 @@
 // The bitmap panel: one child window inside the host's window, painted from a
 // background bitmap (or a flat colour) and a list of controls, with the left
-// mouse button, pointer movement and the wheel routed to the control under
-// the pointer. Concrete editors load their bitmaps and add their controls in
+// mouse button (double clicks included), pointer movement and the wheel
+// routed, with their modifier keys, to the control under the pointer. Concrete editors load their bitmaps and add their controls in
 // their constructors.
 #pragma once
 
@@ -69,10 +69,12 @@ protected:
     HINSTANCE instance;
 
 private:
-    void trackPointer(std::int32_t x, std::int32_t y);
-    void press(std::int32_t x, std::int32_t y);
+    void trackPointer(std::int32_t x, std::int32_t y, ModifierKeys keys);
+    /// secondClick: the press is the second of a double click.
+    void press(std::int32_t x, std::int32_t y, ModifierKeys keys, bool secondClick);
     void release(std::int32_t x, std::int32_t y);
     void wheel(WPARAM wParam, std::int32_t screenX, std::int32_t screenY);
+    void captureChanged(HWND newCapture);
     void drawDirtyControls(HWND target);
 
     /// The window's thread, the only one that draws into it.

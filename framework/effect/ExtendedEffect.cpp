@@ -60,6 +60,13 @@ bool refusesNullPointer(std::int32_t opcode, std::intptr_t value, void* ptr) {
 
 }  // namespace
 
+ExtendedEffect::~ExtendedEffect() {
+    // Past this point the host services are gone from the object, and an
+    // editor closing a knob's edit could no longer tell the host.
+    delete editor;
+    editor = nullptr;
+}
+
 std::intptr_t ExtendedEffect::dispatcher(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
                                          float opt) {
     if (opcode < effProcessEvents || opcode > effGetNumMidiOutputChannels)

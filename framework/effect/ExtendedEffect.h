@@ -9,6 +9,9 @@ class ExtendedEffect : public EffectBase {
 public:
     ExtendedEffect(HostCallback callback, std::int32_t programCount, std::int32_t parameterCount)
         : EffectBase(callback, programCount, parameterCount) {}
+    /// Deletes the editor while the effect is still an ExtendedEffect, so an
+    /// edit under way at that moment can still end with the host.
+    ~ExtendedEffect() override;
 
     std::intptr_t dispatcher(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
                              float opt) override;
@@ -123,4 +126,7 @@ public:
     virtual std::int32_t effectIdle() { return 0; }
     virtual bool keysRequired() { return false; }
     virtual bool getChunkFile(void* nativePath);
+    /// The value a parameter starts from, which the editor's reset restores;
+    /// false, leaving value alone, where there is none.
+    virtual bool getParameterDefault(std::int32_t /*index*/, float* /*value*/) { return false; }
 };

@@ -198,6 +198,7 @@ typedef struct tagCREATESTRUCTA {
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
 #define WM_MOUSEWHEEL 0x020A
 #define WM_CAPTURECHANGED 0x0215
 #define WM_USER 0x0400
@@ -216,6 +217,8 @@ typedef struct tagCREATESTRUCTA {
 #define HTCLIENT 1
 
 /* ---- Window styles and indices ---- */
+/* Class style: the class's windows get WM_LBUTTONDBLCLK for a double click. */
+#define CS_DBLCLKS 0x0008
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
 #define WS_CHILD 0x40000000L

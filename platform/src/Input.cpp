@@ -4,6 +4,9 @@
 
 #include <vtplatform/PlatformHost.h>
 
+#include <chrono>
+#include <cstdlib>
+
 using namespace vtplatform::detail;
 
 namespace {
@@ -47,6 +50,43 @@ bool inTree(State& s, HWND root, HWND candidate) {
     for (Window* w = s.findWindow(candidate); w != nullptr; candidate = w->parent, w = s.findWindow(candidate))
         if (candidate == root) return true;
     return false;
+}
+
+// A second press counts as a double click within the system's default time
+// and within half its default 4 x 4 pixel square of the first press.
+constexpr std::chrono::milliseconds doubleClickTime{500};
+constexpr int doubleClickReach = 2;
+
+// The last press that could begin a double click (guarded by the state's lock).
+struct LastPress {
+    HWND window = nullptr;
+    int screenX = 0;
+    int screenY = 0;
+    std::chrono::steady_clock::time_point when;
+};
+LastPress lastPress;
+
+bool wantsDoubleClicks(State& s, HWND handle) {
+    const Window* w = s.findWindow(handle);
+    if (w == nullptr || !w->hasClass) return false;
+    const auto found = s.classes.find(w->classKey);
+    return found != s.classes.end() && (found->second.description.style & CS_DBLCLKS) != 0;
+}
+
+// Turns a press into WM_LBUTTONDBLCLK when it completes a double click on a
+// window whose class asks for them; the press after a double click starts
+// counting anew, as on the system (lock held).
+UINT pressMessage(State& s, HWND target, int screenX, int screenY) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool second = lastPress.window == target && now - lastPress.when <= doubleClickTime &&
+                        std::abs(screenX - lastPress.screenX) <= doubleClickReach &&
+                        std::abs(screenY - lastPress.screenY) <= doubleClickReach;
+    if (second && wantsDoubleClicks(s, target)) {
+        lastPress = {};
+        return WM_LBUTTONDBLCLK;
+    }
+    lastPress = {target, screenX, screenY, now};
+    return WM_LBUTTONDOWN;
 }
 
 bool ownedByCaller(State& s, HWND handle) {
@@ -138,8 +178,8 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
     return state().arrowCursor;
 }
 
-bool vtplatform::deliverMouse(UINT message, int screenX, int screenY, int wheelDelta) {
-    return deliverMouseWithin(nullptr, message, screenX, screenY, wheelDelta, 0);
+bool vtplatform::deliverMouse(UINT message, int screenX, int screenY, int wheelDelta, WORD modifierKeys) {
+    return deliverMouseWithin(nullptr, message, screenX, screenY, wheelDelta, modifierKeys);
 }
 
 void vtplatform::detail::releaseCaptureWithin(HWND root) {
@@ -156,7 +196,7 @@ void vtplatform::detail::releaseCaptureWithin(HWND root) {
 // With a root, only that window's tree takes part: another tree's capture is
 // not this tree's business, and neither are windows outside it.
 bool vtplatform::detail::deliverMouseWithin(HWND root, UINT message, int screenX, int screenY, int wheelDelta,
-                                            WORD keys) {
+                                            WORD modifierKeys) {
     if (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN && message != WM_LBUTTONUP && message != WM_MOUSEWHEEL)
         return false;
     State& s = state();
@@ -179,7 +219,8 @@ bool vtplatform::detail::deliverMouseWithin(HWND root, UINT message, int screenX
         else if (const Window* r = s.findWindow(root); r != nullptr && takesInput(*r))
             target = deepestAt(s, root, screenX, screenY);
         if (target == nullptr) return false;
-        keys |= s.leftButtonDown ? MK_LBUTTON : 0;
+        const WORD keys = static_cast<WORD>((s.leftButtonDown ? MK_LBUTTON : 0) |
+                                            (modifierKeys & (MK_SHIFT | MK_CONTROL)));
         if (message == WM_MOUSEWHEEL) {
             wParam = MAKEWPARAM(keys, static_cast<short>(wheelDelta));
             lParam = pointParam(screenX, screenY);
@@ -192,6 +233,7 @@ bool vtplatform::detail::deliverMouseWithin(HWND root, UINT message, int screenX
             activate = topLevelOf(s, target);
             activateParam = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
         }
+        if (message == WM_LBUTTONDOWN) message = pressMessage(s, target, screenX, screenY);
     }
     if (activate != nullptr) {
         const LRESULT answer = sendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(activate), activateParam);

@@ -180,6 +180,13 @@ std::int32_t SwirlEffect::setChunk(void* data, std::int32_t byteSize, bool isPre
 
 bool SwirlEffect::canParameterBeAutomated(std::int32_t /*index*/) { return true; }
 
+bool SwirlEffect::getParameterDefault(std::int32_t index, float* value) {
+    if (!isParameter(index)) return false;
+    // Every parameter of a fresh program holds the same value.
+    *value = swirl::defaultValue;
+    return true;
+}
+
 bool SwirlEffect::getProgramNameIndexed(std::int32_t /*category*/, std::int32_t index, char* text) {
     if (!isProgram(index)) return false;
     copyBounded(text, bank->records[index].name, swirl::programNameLength);

@@ -31,6 +31,7 @@ public:
     std::int32_t getChunk(void** data, bool isPreset) override;
     std::int32_t setChunk(void* data, std::int32_t byteSize, bool isPreset) override;
     bool canParameterBeAutomated(std::int32_t index) override;
+    bool getParameterDefault(std::int32_t index, float* value) override;
     bool getProgramNameIndexed(std::int32_t category, std::int32_t index, char* text) override;
     bool getEffectName(char* text) override;
     bool getVendorString(char* text) override;

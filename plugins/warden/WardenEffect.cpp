@@ -163,6 +163,12 @@ std::int32_t WardenEffect::setChunk(void* data, std::int32_t byteSize, bool /*is
 
 bool WardenEffect::canParameterBeAutomated(std::int32_t /*index*/) { return true; }
 
+bool WardenEffect::getParameterDefault(std::int32_t index, float* value) {
+    if (!isParameter(index)) return false;
+    *value = warden::kParameters[index].defaultValue;
+    return true;
+}
+
 bool WardenEffect::getProgramNameIndexed(std::int32_t /*category*/, std::int32_t /*index*/, char* text) {
     getProgramName(text);
     return true;

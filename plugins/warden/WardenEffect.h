@@ -33,6 +33,7 @@ public:
     /// Loads whole values from the start of the chunk; answers the bytes loaded.
     std::int32_t setChunk(void* data, std::int32_t byteSize, bool isPreset) override;
     bool canParameterBeAutomated(std::int32_t index) override;
+    bool getParameterDefault(std::int32_t index, float* value) override;
     bool getProgramNameIndexed(std::int32_t category, std::int32_t index, char* text) override;
     bool getEffectName(char* text) override;
     bool getVendorString(char* text) override;

@@ -8,9 +8,15 @@ xdotool, and reads the host's log:
 
 - the panel on screen equals the native build's snapshot of the same state,
   pixel for pixel;
-- the wheel over a knob changes nothing; a drag of 10 pixels up reports the
-  values of the knob's drag rule to the host, and the panel then shows the
+- a drag of 10 pixels up reports the values of the knob's drag rule to the
+  host as one edit (begin, the values, end), and the panel then shows the
   frame of the native snapshot after the same drag;
+- a drag with Shift held (xdotool keydown shift), Shift pressed in the middle
+  of a drag, the wheel (buttons 4 and 5, also with Shift), a double click
+  (click --repeat 2) and a click with Ctrl held each reach the host as edits
+  with the values the knob's rules give, and the panel ends up showing the
+  native snapshot of the knob at its default;
+- an editor closed while a drag is under way ends that drag's edit;
 - an editor closed and opened again, and two instances open at once, each
   show and change their own picture;
 - Warden's reduction meter changes while audio runs with the panel open.
@@ -54,9 +60,16 @@ POLL_SECONDS = 0.1
 # WM_MOUSEMOVE rather than merged with the next.
 DRAG_STEP_PAUSE = 0.04
 DRAG_PIXELS = 10
+# Longer than the system's double-click time, so that a drag's press never
+# counts as the second click of the press before it.
+DOUBLE_CLICK_GAP = 0.6
 
-# The drag rule: 200 pixels cover the range.
+# The drag rule: 200 pixels cover the range, 2000 with Shift.
 DRAG_SENSITIVITY = numpy.float32(0.005)
+FINE_DRAG_SENSITIVITY = numpy.float32(0.0005)
+# A wheel notch moves a knob by a hundredth, a thousandth with Shift.
+WHEEL_STEP = numpy.float32(0.01)
+FINE_WHEEL_STEP = numpy.float32(0.001)
 
 KNOB_SIZE = 26
 
@@ -68,6 +81,7 @@ PANELS = {
         # The settings of tools/run-demo.sh, so the knobs show different frames.
         "settings": {0: "0.3", 1: "0.2", 2: "0.5", 3: "0.6", 4: "0.25", 5: "0.25", 6: "0.8", 7: "0.5"},
         "dragged": 2,
+        "defaults": ["0.03"] * 8,
         # A point of the panel outside every control.
         "empty": (5, 5),
     },
@@ -77,6 +91,7 @@ PANELS = {
         # Threshold at -15 dB, as in tools/run-demo.sh, so the demo is held down.
         "settings": {0: "0.25"},
         "dragged": 1,
+        "defaults": ["0.6", "0.15", "0.5"],
         "empty": (5, 5),
     },
 }
@@ -89,20 +104,20 @@ def f32(text):
     return numpy.float32(float(text))
 
 
-def drag_step(value, pixels_up):
+def drag_step(value, pixels_up, sensitivity=DRAG_SENSITIVITY):
     """The knob's value after one drag step of that many pixels up, in single precision."""
-    candidate = numpy.float32(value) - numpy.float32(-pixels_up) * DRAG_SENSITIVITY
+    candidate = numpy.float32(value) - numpy.float32(-pixels_up) * sensitivity
     return min(max(candidate, numpy.float32(0)), numpy.float32(1))
 
 
-def check_drag_values(start, values, pixels):
+def check_drag_values(start, values, pixels, sensitivity=DRAG_SENSITIVITY):
     """Problems with the values a drag reported: each must be one drag step of
     a whole number of pixels from the last, and the steps must add up to the
     drag. Steps merged into one WM_MOUSEMOVE give one value for several pixels."""
     value, moved = numpy.float32(start), 0
     for reported in values:
         for step in range(1, pixels - moved + 1):
-            if drag_step(value, step) == reported:
+            if drag_step(value, step, sensitivity) == reported:
                 value, moved = reported, moved + step
                 break
         else:
@@ -261,6 +276,17 @@ class EditorSession:
                     found.append((int(k), int(index), f32(value)))
         return found
 
+    def edits(self, instance):
+        """What instance told the host of the user's edits, in order:
+        ("begin", index), ("automate", index, value), ("end", index)."""
+        found = []
+        for line in self.lines():
+            words = line.split()
+            if words[0] in ("begin", "end", "automate") and int(words[1]) == instance:
+                entry = (words[0], int(words[2]))
+                found.append(entry + (f32(words[3]),) if words[0] == "automate" else entry)
+        return found
+
     def point(self, instance, client_point):
         x, y, _, _ = self.windows[instance]
         return x + client_point[0], y + client_point[1]
@@ -281,21 +307,37 @@ class EditorSession:
         except AssertionError as failure:
             raise AssertionError(f"{failure}: {last[0]}") from None
 
-    def drag_up(self, instance, knob):
+    def knob_centre(self, instance, knob):
         kx, ky = PANELS[PLUGIN]["knobs"][knob]
-        x, y = self.point(instance, (kx + KNOB_SIZE // 2, ky + KNOB_SIZE // 2))
+        return self.point(instance, (kx + KNOB_SIZE // 2, ky + KNOB_SIZE // 2))
+
+    def drag_up(self, instance, knob, segments=((DRAG_PIXELS, False),), release=True):
+        """Presses on the knob and moves up pixel by pixel, one segment after
+        the other, each (pixels, shift held); Shift goes down or up between
+        segments as the next one needs it, and is up again at the end."""
+        x, y = self.knob_centre(instance, knob)
         move_pointer(x, y)
-        steps = ["mousedown", 1]
-        for pixel in range(1, DRAG_PIXELS + 1):
-            steps += ["sleep", DRAG_STEP_PAUSE, "mousemove", "--sync", x, y - pixel]
-        steps += ["sleep", DRAG_STEP_PAUSE, "mouseup", 1]
+        shift = segments[0][1]
+        steps = ["sleep", DOUBLE_CLICK_GAP] + (["keydown", "shift", "sleep", DRAG_STEP_PAUSE] if shift else [])
+        steps += ["mousedown", 1]
+        moved = 0
+        for pixels, held in segments:
+            if held != shift:
+                steps += ["sleep", DRAG_STEP_PAUSE, "keydown" if held else "keyup", "shift"]
+                shift = held
+            for pixel in range(moved + 1, moved + pixels + 1):
+                steps += ["sleep", DRAG_STEP_PAUSE, "mousemove", "--sync", x, y - pixel]
+            moved += pixels
+        if release:
+            steps += ["sleep", DRAG_STEP_PAUSE, "mouseup", 1]
+        if shift:
+            steps += ["keyup", "shift"]
         xdotool(*steps)
 
-    def wheel(self, instance, knob):
-        kx, ky = PANELS[PLUGIN]["knobs"][knob]
-        x, y = self.point(instance, (kx + KNOB_SIZE // 2, ky + KNOB_SIZE // 2))
-        move_pointer(x, y)
-        xdotool("click", 4, "click", 4, "click", 5, "click", 4, "click", 5, "click", 5)
+    def click_knob(self, instance, knob, *actions):
+        """Moves onto the knob, then does the xdotool actions there."""
+        move_pointer(*self.knob_centre(instance, knob))
+        xdotool(*actions)
 
     def close(self):
         """Closes every window as a user does (a click on it, then Alt+F4) and waits for the host to end."""
@@ -352,6 +394,9 @@ class EditorUnderWine(unittest.TestCase):
             cls.start_value = f32(cls.panel["settings"][knob])
         cls.before = cls.native.snapshot("before.png", cls.settings)
         cls.after = cls.native.snapshot("after.png", cls.settings + cls.drag_option)
+        cls.default_value = f32(cls.panel["defaults"][knob])
+        cls.at_default = cls.native.snapshot("default.png",
+                                             cls.settings + ["--param", f"{knob}={cls.panel['defaults'][knob]}"])
 
     @classmethod
     def tearDownClass(cls):
@@ -382,16 +427,115 @@ class EditorUnderWine(unittest.TestCase):
               f"{float(self.start_value):.9g} to {float(values[-1]):.9g}", end=" ", file=sys.stderr)
         others = [a for a in session.automations() if a[0] != instance or a[1] != index]
         self.assertEqual(others, [], "automation from anything but the dragged knob")
+        # The release ends the drag's one edit.
+        edits = self.next_edits(session, instance, 0, 1)
+        self.assertEqual(edits, [("begin", index), *[("automate", index, v) for v in values], ("end", index)])
 
-    def test_panel_matches_native_wheel_does_nothing_and_drag_automates(self):
+    def next_edits(self, session, instance, seen, ends):
+        """The edits instance reported after the first `seen`, once `ends` of them are ends."""
+        def arrived():
+            new = session.edits(instance)[seen:]
+            return new if sum(1 for e in new if e[0] == "end") >= ends else None
+
+        return wait_until(f"{ends} more edits to end in instance {instance}", arrived)
+
+    def test_panel_matches_native_and_a_drag_is_one_edit(self):
         session = self.open()
         session.wait_for_picture(0, self.before, "the panel to equal the native snapshot")
-        session.wheel(0, self.panel["dragged"])
-        # The drag starts from the knob's value before the wheel, so a wheel
-        # that had moved the knob would show in the values the drag reports.
         self.check_drag(session, 0)
         session.wait_for_picture(0, self.after, "the panel to show the knob's new frame")
         session.close()
+
+    def test_every_gesture_reaches_the_host_as_edits(self):
+        session = self.open()
+        session.wait_for_picture(0, self.before, "the panel to equal the native snapshot")
+        index = self.panel["dragged"]
+        # A click beside every control gives the window the keyboard's focus,
+        # so that it sees Shift and Ctrl.
+        move_pointer(*session.point(0, self.panel["empty"]))
+        xdotool("click", 1)
+        seen = 0
+        value = self.start_value
+
+        def edits_of(ends):
+            nonlocal seen
+            new = self.next_edits(session, 0, seen, ends)
+            seen += len(new)
+            return new
+
+        def values_of(edits):
+            return [e[2] for e in edits if e[0] == "automate"]
+
+        def one_edit(edits):
+            return [e[0] for e in edits] == ["begin", *["automate"] * (len(edits) - 2), "end"] and \
+                all(e[1] == index for e in edits)
+
+        # Shift throughout: ten pixels at the fine step.
+        session.drag_up(0, index, ((DRAG_PIXELS, True),))
+        edits = edits_of(1)
+        self.assertTrue(one_edit(edits), edits)
+        problem = check_drag_values(value, values_of(edits), DRAG_PIXELS, FINE_DRAG_SENSITIVITY)
+        self.assertIsNone(problem, f"Shift drag: {problem}")
+        value = values_of(edits)[-1]
+
+        # Shift pressed after four pixels and let go after eight: no jump, each step as Shift was.
+        session.drag_up(0, index, ((4, False), (4, True), (4, False)))
+        edits = edits_of(1)
+        self.assertTrue(one_edit(edits), edits)
+        expected = value + 8 * DRAG_SENSITIVITY + 4 * FINE_DRAG_SENSITIVITY
+        self.assertAlmostEqual(float(values_of(edits)[-1]), float(expected), delta=1e-5,
+                               msg=f"Shift mid-drag from {value}: {values_of(edits)}")
+        value = values_of(edits)[-1]
+
+        # The wheel: a notch up, two down, one up with Shift; each notch is an edit of its own.
+        session.click_knob(0, index, "click", 4, "click", 5, "click", 5, "keydown", "shift", "click", 4,
+                           "keyup", "shift")
+        wheel = [WHEEL_STEP, -WHEEL_STEP, -WHEEL_STEP, FINE_WHEEL_STEP]
+        edits = edits_of(len(wheel))
+        expected = []
+        for step in wheel:
+            value = numpy.float32(value + step)
+            expected += [("begin", index), ("automate", index, value), ("end", index)]
+        self.assertEqual(edits, expected)
+
+        # A double click: the first click's empty edit, then the reset.
+        session.click_knob(0, index, "click", "--repeat", 2, "--delay", 80, 1)
+        edits = edits_of(2)
+        self.assertEqual(edits, [("begin", index), ("end", index), ("begin", index),
+                                 ("automate", index, self.default_value), ("end", index)])
+
+        # A notch away from the default, then Ctrl+click brings it back.
+        session.click_knob(0, index, "click", 4, "keydown", "ctrl", "click", 1, "keyup", "ctrl")
+        edits = edits_of(2)
+        self.assertEqual(edits, [("begin", index), ("automate", index, numpy.float32(self.default_value + WHEEL_STEP)),
+                                 ("end", index), ("begin", index), ("automate", index, self.default_value),
+                                 ("end", index)])
+        session.wait_for_picture(0, self.at_default, "the panel to show the knob at its default")
+        others = [e for e in session.edits(0) if e[1] != index]
+        self.assertEqual(others, [], "edits of anything but the knob under the pointer")
+        session.close()
+
+    def test_an_editor_closed_mid_drag_ends_the_edit(self):
+        # Two instances, so that the host keeps running, with the effects
+        # alive, after the first window closes: the edit must end with the
+        # editor, not only when the effect goes.
+        session = self.open(instances=2)
+        session.wait_for_picture(0, self.before, "the panel to equal the native snapshot")
+        index = self.panel["dragged"]
+        session.drag_up(0, index, ((3, False),), release=False)
+        wait_until("the drag's values", lambda: len(session.automations(0)) >= 1)
+        # Alt+F4 with the button still down: the host closes that editor.
+        xdotool("key", "alt+F4")
+        wait_until("the edit to end with the editor", lambda: ("end", index) in session.edits(0))
+        xdotool("mouseup", 1)
+        self.assertNotIn("closed", session.lines(), "the host ended before the second window closed")
+        edits = session.edits(0)
+        self.assertEqual([e[0] for e in edits], ["begin", *["automate"] * (len(edits) - 2), "end"], edits)
+        move_pointer(*session.point(1, self.panel["empty"]))
+        xdotool("click", 1, "key", "alt+F4")
+        wait_until("the log line 'closed' after Alt+F4 on the second window", lambda: "closed" in session.lines())
+        wait_until("plughost.exe and its desktop to end", session.ended)
+        self.assertEqual(session.edits(0), edits, "more edits after the editor closed")
 
     def test_editor_closed_and_opened_again_still_works(self):
         session = self.open(["--reopen"])

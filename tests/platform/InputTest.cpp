@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,81 @@ TEST_F(Routing, APressActivatesFirstAndTheButtonStateTravelsInWParam) {
     }
     EXPECT_EQ(LOWORD(messages[0].lParam), HTCLIENT);
     EXPECT_EQ(HIWORD(messages[0].lParam), WM_LBUTTONDOWN);
+}
+
+TEST_F(Routing, ModifierKeysTravelInWParamBesideTheButton) {
+    vtplatform::deliverMouse(WM_LBUTTONDOWN, 112, 62, 0, MK_SHIFT);
+    vtplatform::deliverMouse(WM_MOUSEMOVE, 113, 62, 0, MK_CONTROL);
+    vtplatform::deliverMouse(WM_LBUTTONUP, 113, 62, 0, MK_SHIFT | MK_CONTROL);
+    vtplatform::deliverMouse(WM_MOUSEMOVE, 114, 62);
+    vtplatform::deliverMouse(WM_MOUSEWHEEL, 114, 62, -120, MK_SHIFT);
+    const auto received = Recorder::get().take();
+    const auto only = [&received](UINT kind) {
+        std::vector<fixtures::Message> kept;
+        for (const auto& m : received)
+            if (m.message == kind) kept.push_back(m);
+        return kept;
+    };
+    const auto down = only(WM_LBUTTONDOWN);
+    const auto moves = only(WM_MOUSEMOVE);
+    const auto up = only(WM_LBUTTONUP);
+    const auto wheel = only(WM_MOUSEWHEEL);
+    ASSERT_EQ(down.size(), 1u);
+    ASSERT_EQ(moves.size(), 2u);
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_FALSE(wheel.empty());
+    EXPECT_EQ(down[0].wParam, static_cast<WPARAM>(MK_LBUTTON | MK_SHIFT));
+    EXPECT_EQ(moves[0].wParam, static_cast<WPARAM>(MK_LBUTTON | MK_CONTROL));
+    EXPECT_EQ(up[0].wParam, static_cast<WPARAM>(MK_SHIFT | MK_CONTROL));
+    EXPECT_EQ(moves[1].wParam, 0u) << "keys are held only for the message that names them";
+    EXPECT_EQ(LOWORD(wheel[0].wParam), MK_SHIFT);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), -120);
+}
+
+TEST_F(Routing, ASecondPressSoonAndCloseIsADoubleClickWhereTheClassAsksForIt) {
+    TestClass doubleClicks(fixtures::recordingProc, "DoubleClicks", CS_DBLCLKS);
+    struct Press {
+        int x, y;
+        int pauseMs;  // before the press
+    };
+    // Window d at screen (140, 70) to (149, 79), e just below it, a of the
+    // fixture without the class style; 'd', 'e', 'a' name them below.
+    struct Case {
+        const char* what;
+        std::vector<Press> presses;
+        std::string received;  // per press: the window, then 'v' for a press, '2' for a double click
+    };
+    const Case cases[] = {
+        {"two presses on one spot", {{142, 72, 0}, {142, 72, 0}}, "dv d2"},
+        {"the second within two pixels", {{142, 72, 0}, {144, 70, 0}}, "dv d2"},
+        {"the second three pixels away", {{142, 72, 0}, {145, 72, 0}}, "dv dv"},
+        {"a third press starts anew", {{142, 72, 0}, {142, 72, 0}, {142, 72, 0}, {142, 72, 0}}, "dv d2 dv d2"},
+        {"on two windows", {{145, 78, 0}, {145, 80, 0}}, "dv ev"},
+        {"a class without CS_DBLCLKS", {{112, 62, 0}, {112, 62, 0}}, "av av"},
+        {"later than the double-click time", {{142, 72, 0}, {142, 72, 600}}, "dv dv"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Fresh windows: no press of an earlier case counts.
+        HWND d = doubleClicks.child(host, 40, 20, 10, 10);
+        HWND e = doubleClicks.child(host, 40, 30, 10, 10);
+        Recorder::get().take();
+        for (const Press& press : k.presses) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(press.pauseMs));
+            vtplatform::deliverMouse(WM_LBUTTONDOWN, press.x, press.y);
+            vtplatform::deliverMouse(WM_LBUTTONUP, press.x, press.y);
+        }
+        std::string received;
+        for (const auto& message : Recorder::get().take()) {
+            if (message.message != WM_LBUTTONDOWN && message.message != WM_LBUTTONDBLCLK) continue;
+            if (!received.empty()) received += ' ';
+            received += message.window == d ? 'd' : message.window == e ? 'e' : message.window == a ? 'a' : '?';
+            received += message.message == WM_LBUTTONDBLCLK ? '2' : 'v';
+        }
+        EXPECT_EQ(received, k.received);
+        DestroyWindow(d);
+        DestroyWindow(e);
+    }
 }
 
 LRESULT CALLBACK eatActivation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

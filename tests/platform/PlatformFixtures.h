@@ -130,9 +130,10 @@ inline LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, 
 
 /// Registers a class with `procedure` under a fresh module.
 struct TestClass {
-    explicit TestClass(WNDPROC procedure = recordingProc, const char* className = "TestPanel")
+    explicit TestClass(WNDPROC procedure = recordingProc, const char* className = "TestPanel", UINT style = 0)
         : module(freshModule()), name(className) {
         WNDCLASSA description{};
+        description.style = style;
         description.lpfnWndProc = procedure;
         description.hInstance = module;
         description.lpszClassName = name;

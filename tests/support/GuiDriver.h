@@ -23,8 +23,14 @@ void moveParentWindow(HWND parent, int screenX, int screenY);
 /// Delivers a mouse message at a screen position as the system would: to the
 /// capture window if any, else to the deepest window under the point, with
 /// client coordinates; the wheel goes to the window under the point with the
-/// delta in the high word of wParam and screen coordinates.
-void sendMouse(UINT message, int screenX, int screenY, int wheelDelta = 0);
+/// delta in the high word of wParam and screen coordinates. keys (MK_SHIFT,
+/// MK_CONTROL) are the modifier keys held.
+void sendMouse(UINT message, int screenX, int screenY, int wheelDelta = 0, WORD keys = 0);
+
+/// Two clicks in quick succession at a screen position, as the system
+/// delivers them: press, release, WM_LBUTTONDBLCLK (a plain press where the
+/// window's class has no CS_DBLCLKS), release.
+void doubleClick(int screenX, int screenY, WORD keys = 0);
 
 /// Runs the thread's posted messages and pending paints; answers how many.
 int runMessages();

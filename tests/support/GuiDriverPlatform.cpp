@@ -25,8 +25,16 @@ void moveParentWindow(HWND parent, int screenX, int screenY) {
     vtplatform::setWindowScreenPosition(parent, screenX, screenY);
 }
 
-void sendMouse(UINT message, int screenX, int screenY, int wheelDelta) {
-    vtplatform::deliverMouse(message, screenX, screenY, wheelDelta);
+void sendMouse(UINT message, int screenX, int screenY, int wheelDelta, WORD keys) {
+    vtplatform::deliverMouse(message, screenX, screenY, wheelDelta, keys);
+}
+
+void doubleClick(int screenX, int screenY, WORD keys) {
+    // The platform turns the second press into the double click.
+    for (int click = 0; click < 2; ++click) {
+        vtplatform::deliverMouse(WM_LBUTTONDOWN, screenX, screenY, 0, keys);
+        vtplatform::deliverMouse(WM_LBUTTONUP, screenX, screenY, 0, keys);
+    }
 }
 
 int runMessages() { return vtplatform::runPostedMessages(); }

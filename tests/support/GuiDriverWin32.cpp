@@ -72,19 +72,32 @@ void moveParentWindow(HWND parent, int screenX, int screenY) {
     runMessages();
 }
 
-void sendMouse(UINT message, int screenX, int screenY, int wheelDelta) {
+void sendMouse(UINT message, int screenX, int screenY, int wheelDelta, WORD keys) {
     const POINT screen{screenX, screenY};
     if (message == WM_MOUSEWHEEL) {
         HWND target = windowUnder(screen);
-        SendMessageA(target, message, MAKEWPARAM(0, static_cast<WORD>(wheelDelta)), MAKELPARAM(screenX, screenY));
+        SendMessageA(target, message, MAKEWPARAM(keys, static_cast<WORD>(wheelDelta)), MAKELPARAM(screenX, screenY));
         return;
     }
     HWND target = GetCapture();
     if (target == nullptr) target = windowUnder(screen);
     POINT local = screen;
     ScreenToClient(target, &local);
-    const WPARAM buttons = message == WM_LBUTTONDOWN ? MK_LBUTTON : 0;
+    const bool pressed = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+    const WPARAM buttons = (pressed ? MK_LBUTTON : 0) | keys;
     SendMessageA(target, message, buttons, MAKELPARAM(local.x, local.y));
+}
+
+void doubleClick(int screenX, int screenY, WORD keys) {
+    sendMouse(WM_LBUTTONDOWN, screenX, screenY, 0, keys);
+    sendMouse(WM_LBUTTONUP, screenX, screenY, 0, keys);
+    // Only a class that asks for double clicks gets the message; others see
+    // a second press.
+    HWND target = GetCapture();
+    if (target == nullptr) target = windowUnder(POINT{screenX, screenY});
+    const bool wanted = (GetClassLongPtrA(target, GCL_STYLE) & CS_DBLCLKS) != 0;
+    sendMouse(wanted ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, screenX, screenY, 0, keys);
+    sendMouse(WM_LBUTTONUP, screenX, screenY, 0, keys);
 }
 
 int runMessages() {

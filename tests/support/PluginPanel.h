@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,32 @@ public:
         gui::sendMouse(WM_LBUTTONDOWN, x, y);
         for (int step = 1; step <= pixels; ++step) gui::sendMouse(WM_MOUSEMOVE, x, y - step);
         gui::sendMouse(WM_LBUTTONUP, x, y - pixels);
+    }
+
+    /// A click at a client point with modifier keys (MK_SHIFT, MK_CONTROL) held.
+    void click(int x, int y, WORD keys = 0) {
+        gui::sendMouse(WM_LBUTTONDOWN, x, y, 0, keys);
+        gui::sendMouse(WM_LBUTTONUP, x, y, 0, keys);
+    }
+
+    /// What the host heard of the user's edits, in order: "begin INDEX",
+    /// "automate INDEX VALUE" (four decimals) and "end INDEX".
+    std::vector<std::string> editsHeard() const {
+        std::vector<std::string> heard;
+        for (const HostCall& call : host.calls) {
+            char text[48];
+            if (call.opcode == audioMasterBeginEdit)
+                std::snprintf(text, sizeof text, "begin %d", static_cast<int>(call.index));
+            else if (call.opcode == audioMasterEndEdit)
+                std::snprintf(text, sizeof text, "end %d", static_cast<int>(call.index));
+            else if (call.opcode == audioMasterAutomate)
+                std::snprintf(text, sizeof text, "automate %d %.4f", static_cast<int>(call.index),
+                              static_cast<double>(call.opt));
+            else
+                continue;
+            heard.emplace_back(text);
+        }
+        return heard;
     }
 
     const int width;

@@ -101,9 +101,26 @@ void addSnapshotCommand(CLI::App& app, SnapshotOptions& options) {
     snapshot->add_option("--param", options.parameters, "Set parameter INDEX to VALUE (0 to 1) before opening")
         ->type_name("INDEX=VALUE");
     snapshot->add_option("--program", options.program, "Select program N first")->check(CLI::NonNegativeNumber);
-    snapshot->add_option("--drag", options.drags,
-                         "Press at client point X,Y, move DY pixels vertically (negative is up), release")
-        ->type_name("X,Y,DY");
+    // Each gesture is kept as it is parsed, so that they run in the order given.
+    const auto gesture = [&options](const char* name) {
+        return [&options, name](const std::string& text) { options.gestures.push_back({name, text}); };
+    };
+    snapshot
+        ->add_option_function<std::string>("--drag", gesture("--drag"),
+                                            "Press at client point X,Y, move DY pixels vertically (negative is up), "
+                                            "release; with shift, hold Shift throughout")
+        ->trigger_on_parse()
+        ->type_name("X,Y,DY[,shift]");
+    snapshot
+        ->add_option_function<std::string>("--wheel", gesture("--wheel"),
+                                           "Turn the wheel NOTCHES notches at client point X,Y (negative is down)")
+        ->trigger_on_parse()
+        ->type_name("X,Y,NOTCHES");
+    snapshot
+        ->add_option_function<std::string>("--double-click", gesture("--double-click"),
+                                           "Double-click at client point X,Y")
+        ->trigger_on_parse()
+        ->type_name("X,Y");
     snapshot->add_option("--render-during", options.renderDuring, "Play the demo signal through it for SECONDS first")
         ->check(CLI::Range(0.0, kLongestHold));
     snapshot->add_flag("--trace", options.trace, "Print every call the plug-in makes to the host on standard error");
@@ -123,7 +140,7 @@ void addEditorCommand(CLI::App& app, EditorOptions& options) {
         ->type_name("INDEX=VALUE");
     editor->add_option("--program", options.program, "Select program N first")->check(CLI::NonNegativeNumber);
     editor->add_flag("--render-during", options.renderDuring, "Play the demo signal through every instance, looped");
-    editor->add_option("--log", options.log, "Write window positions, automation, ready and closed to FILE");
+    editor->add_option("--log", options.log, "Write window positions, automation, edits begun and ended, ready and closed to FILE");
     editor->add_flag("--trace", options.trace, "Print every call the plug-in makes to the host on standard error");
 }
 

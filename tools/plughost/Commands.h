@@ -1,6 +1,8 @@
 // The things plughost does, each given its options already parsed.
 #pragma once
 
+#include "GestureOptions.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,7 +49,8 @@ struct SnapshotOptions {
     std::string output;
     std::vector<std::string> parameters;
     std::optional<std::int32_t> program;
-    std::vector<std::string> drags;
+    /// --drag, --wheel and --double-click in the order given.
+    std::vector<GestureText> gestures;
     std::optional<double> renderDuring;
     bool trace = false;
 };

@@ -1,36 +1,25 @@
 #include "DragOption.h"
 
 #include "HostError.h"
-
-#include <charconv>
-#include <vector>
+#include "OptionFields.h"
 
 namespace {
 
 // Far more than any editor is high: a longer drag is a typo.
 constexpr int kLongestDrag = 10000;
 
-bool parseInt(const std::string& text, int& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
-
 }  // namespace
 
 DragOption parseDragOption(const std::string& text) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
-        fields.push_back(text.substr(start, comma - start));
-    fields.push_back(text.substr(start));
+    const std::vector<std::string> fields = splitFields(text);
     DragOption drag;
-    if (fields.size() != 3 || !parseInt(fields[0], drag.x) || !parseInt(fields[1], drag.y) ||
-        !parseInt(fields[2], drag.dy) || drag.x < 0 || drag.y < 0 || drag.dy < -kLongestDrag ||
-        drag.dy > kLongestDrag)
+    const bool sized = fields.size() == 3 || (fields.size() == 4 && fields[3] == "shift");
+    if (!sized || !parseInt(fields[0], drag.x) || !parseInt(fields[1], drag.y) || !parseInt(fields[2], drag.dy) ||
+        drag.x < 0 || drag.y < 0 || drag.dy < -kLongestDrag || drag.dy > kLongestDrag)
         throw HostError(ExitCode::badOption,
-                        "--drag " + text + ": expected X,Y,DY with X and Y the press point in the editor and DY the "
-                                           "vertical movement in pixels (negative is up)");
+                        "--drag " + text + ": expected X,Y,DY or X,Y,DY,shift with X and Y the press point in the "
+                                           "editor and DY the vertical movement in pixels (negative is up)");
+    drag.shift = fields.size() == 4;
     return drag;
 }
 

@@ -2,15 +2,16 @@
 #include "BackgroundAudio.h"
 #include "Commands.h"
 #include "DemoSignal.h"
-#include "DragOption.h"
+#include "EditReport.h"
 #include "EditorLog.h"
 #include "EditorPump.h"
 #include "EffectSetup.h"
 #include "Files.h"
+#include "GestureOptions.h"
+#include "Gestures.h"
 #include "HostSession.h"
 #include "ImageFile.h"
 #include "OpenEditor.h"
-#include "PointerDrag.h"
 
 #include <chrono>
 #include <cstdio>
@@ -70,19 +71,14 @@ void hold(std::vector<std::unique_ptr<OpenEditor>>& editors, EditorPump& pump, d
     });
 }
 
-void printAutomation(int /*instance*/, std::int32_t index, float value) {
-    std::printf("automate %d %.9g\n", static_cast<int>(index), static_cast<double>(value));
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int runSnapshot(const SnapshotOptions& options) {
     requireWritableLocation(options.output);
     requireWritableImageFormat(options.output);
     const std::vector<ParameterSetting> settings = parseParameterSettings(options.parameters);
-    std::vector<DragOption> drags;
-    for (const std::string& text : options.drags) drags.push_back(parseDragOption(text));
+    std::vector<Gesture> gestures;
+    for (const GestureText& given : options.gestures) gestures.push_back(parseGesture(given));
 
     TransportSettings transport;
     transport.sampleRate = kSampleRate;
@@ -92,10 +88,11 @@ int runSnapshot(const SnapshotOptions& options) {
     checkProgram(effect, options.program);
     if (options.renderDuring) requireStereo(effect);
     const EditorSize size = editorSize(effect);
-    for (const DragOption& drag : drags) checkDragInside(drag, size.width, size.height);
+    for (const Gesture& gesture : gestures) checkGestureInside(gesture, size.width, size.height);
     requireDisplay();
 
     session.host().setAutomationListener(printAutomation);
+    session.host().setEditListener(printEdit);
     selectProgram(effect, options.program);
     applyParameterSettings(effect, settings);
     switchOn(effect);
@@ -103,7 +100,7 @@ int runSnapshot(const SnapshotOptions& options) {
     OpenEditor editor(effect, windowTitle(effect, 0), kWindowLeft, kWindowTop);
     EditorPump pump({&editor});
     pump.settle();
-    for (const DragOption& drag : drags) dragVertically(editor.window(), drag.x, drag.y, drag.dy);
+    for (const Gesture& gesture : gestures) performGesture(editor.window(), gesture);
     if (options.renderDuring) runWithAudio({&effect}, session.transport(), pump, *options.renderDuring);
     const PixelImage image = pump.settle().front();
     editor.close();
@@ -132,6 +129,12 @@ int runEditor(const EditorOptions& options) {
 
     session.host().setAutomationListener(
         [&log](int instance, std::int32_t index, float value) { log.automate(instance, index, value); });
+    session.host().setEditListener([&log](int instance, bool begin, std::int32_t index) {
+        if (begin)
+            log.beginEdit(instance, index);
+        else
+            log.endEdit(instance, index);
+    });
     for (Effect* effect : effects) {
         selectProgram(*effect, options.program);
         applyParameterSettings(*effect, settings);

@@ -27,6 +27,14 @@ void EditorLog::automate(int instance, std::int32_t index, float value) {
     write("automate " + std::to_string(instance) + " " + std::to_string(index) + " " + text);
 }
 
+void EditorLog::beginEdit(int instance, std::int32_t index) {
+    write("begin " + std::to_string(instance) + " " + std::to_string(index));
+}
+
+void EditorLog::endEdit(int instance, std::int32_t index) {
+    write("end " + std::to_string(instance) + " " + std::to_string(index));
+}
+
 void EditorLog::ready() { write("ready"); }
 
 void EditorLog::closed() { write("closed"); }

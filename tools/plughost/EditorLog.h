@@ -22,6 +22,10 @@ public:
     void window(int instance, int x, int y, int width, int height);
     /// `automate K INDEX VALUE`: instance K reported a parameter change.
     void automate(int instance, std::int32_t index, float value);
+    /// `begin K INDEX` and `end K INDEX`: instance K began or ended a user's
+    /// edit of a parameter.
+    void beginEdit(int instance, std::int32_t index);
+    void endEdit(int instance, std::int32_t index);
     /// `ready`: every window is open and painted.
     void ready();
     /// `closed`: the editors and effects are closed.

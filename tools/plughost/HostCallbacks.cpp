@@ -82,6 +82,10 @@ std::intptr_t HostCallbacks::answer(AEffect* effect, std::int32_t opcode, std::i
             ++automations;
             if (automationListener) automationListener(instanceOf(effect), index, opt);
             return 1;
+        case audioMasterBeginEdit:
+        case audioMasterEndEdit:
+            if (editListener) editListener(instanceOf(effect), opcode == audioMasterBeginEdit, index);
+            return 1;
         case audioMasterUpdateDisplay:
             // Texts are read fresh whenever they are shown, so there is nothing to refresh.
             return 1;

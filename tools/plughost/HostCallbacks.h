@@ -39,6 +39,12 @@ public:
     using AutomationListener = std::function<void(int instance, std::int32_t index, float value)>;
     void setAutomationListener(AutomationListener listener) { automationListener = std::move(listener); }
 
+    /// Told when a plug-in begins (begin true) or ends a user's edit of a
+    /// parameter, with the instance it came from, on the thread that tells.
+    /// Set it before the effects are driven.
+    using EditListener = std::function<void(int instance, bool begin, std::int32_t index)>;
+    void setEditListener(EditListener listener) { editListener = std::move(listener); }
+
     /// How many parameter changes the plug-in reported as automation.
     int automationReports() const { return automations.load(); }
 
@@ -57,6 +63,7 @@ private:
     std::vector<AEffect*> served;
     std::int32_t blockSize = 0;
     AutomationListener automationListener;
+    EditListener editListener;
     // Counted on whichever thread the plug-in reports from.
     std::atomic<int> automations{0};
 };

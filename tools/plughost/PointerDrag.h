@@ -1,11 +1,29 @@
-// The mouse as a user moves it over an editor: a vertical drag with the left
-// button, delivered the way the system delivers it, with the window's
-// messages running after every step.
+// The mouse and the modifier keys as a user works them over an editor,
+// delivered the way the system delivers them, each call returning once the
+// window's messages have run. Points are client coordinates of the window.
 #pragma once
 
 #include "HostWindow.h"
 
-/// Presses the left button at client point (x, y) of the window, moves the
-/// pointer `dy` pixels vertically (negative: up) one pixel at a time, and
-/// releases it there.
-void dragVertically(HostWindow& window, int x, int y, int dy);
+/// Modifier keys held down during a pointer action.
+struct PointerKeys {
+    bool shift = false;
+    bool control = false;
+};
+
+/// Moves the pointer to (x, y); keys held since pressButton stay held.
+void movePointer(HostWindow& window, int x, int y);
+
+/// Holds `keys` down, then presses the left button at (x, y). The keys stay
+/// down until releaseButton.
+void pressButton(HostWindow& window, int x, int y, PointerKeys keys);
+
+/// Releases the left button at (x, y), then the keys pressButton held.
+void releaseButton(HostWindow& window, int x, int y);
+
+/// Turns the wheel one notch at (x, y), up or down, with `keys` held.
+void turnWheelNotch(HostWindow& window, int x, int y, bool up, PointerKeys keys);
+
+/// Two clicks of the left button at (x, y), quick enough to count as a
+/// double click.
+void doubleClick(HostWindow& window, int x, int y);

@@ -29,8 +29,13 @@ VT_PLATFORM_API void setWindowScreenPosition(HWND window, int x, int y);
 /// client coordinates in lParam; a press on a window without the capture
 /// first sends it WM_MOUSEACTIVATE. WM_MOUSEWHEEL goes to the window under the
 /// point with wheelDelta in the high word of wParam and screen coordinates in
-/// lParam. Answers false when no window received the message.
-VT_PLATFORM_API bool deliverMouse(UINT message, int screenX, int screenY, int wheelDelta = 0);
+/// lParam. modifierKeys (MK_SHIFT, MK_CONTROL) are the keys held, carried in
+/// the low word of wParam beside MK_LBUTTON. A press that follows a press on
+/// the same window within the double-click time and distance arrives as
+/// WM_LBUTTONDBLCLK when the window's class has CS_DBLCLKS. Answers false
+/// when no window received the message.
+VT_PLATFORM_API bool deliverMouse(UINT message, int screenX, int screenY, int wheelDelta = 0,
+                                  WORD modifierKeys = 0);
 
 /// Runs the messages posted to the calling thread's windows before this call,
 /// then one WM_PAINT for each of its visible windows that is invalid.

@@ -35,8 +35,15 @@ public:
         }
     }
     float getParameter(std::int32_t index) override { return parameters[static_cast<std::size_t>(index)]; }
+    bool getParameterDefault(std::int32_t index, float* value) override {
+        if (!hasDefaults) return false;
+        *value = defaults[static_cast<std::size_t>(index)];
+        return true;
+    }
 
     std::array<float, 8> parameters{};
+    bool hasDefaults = true;
+    std::array<float, 8> defaults{0.1f, 0.2f, 0.3f, 0.7f, 0.5f, 0.6f, 0.7f, 0.8f};
     std::vector<std::pair<std::int32_t, float>> stored;
     PanelEditor* panel = nullptr;
 };
@@ -56,6 +63,16 @@ public:
     void onDragEnd(std::int32_t px, std::int32_t py) override { record("dragEnd", px, py); }
     void onDrag(std::int32_t px, std::int32_t py) override { record("drag", px, py); }
     void onWheel(std::int32_t step) override { log.push_back(name + ".wheel " + std::to_string(step)); }
+    // The gesture hooks log like the plain ones, with the keys held.
+    void onPress(std::int32_t px, std::int32_t py, ModifierKeys keys) override { record("down", px, py, 0, keys); }
+    void onDoubleClick(std::int32_t px, std::int32_t py, ModifierKeys keys) override {
+        record("double", px, py, 0, keys);
+    }
+    void onDragMove(std::int32_t px, std::int32_t py, ModifierKeys keys) override { record("drag", px, py, 0, keys); }
+    void onWheelTurn(std::int32_t notches, ModifierKeys keys) override {
+        log.push_back(name + ".wheel " + std::to_string(notches) + keyText(keys));
+    }
+    void onCaptureLost() override { log.push_back(name + ".captureLost"); }
     void draw(HDC, COLORREF penColour, COLORREF brushColour) override {
         if (logDraws) log.push_back(name + ".draw " + std::to_string(penColour) + "," + std::to_string(brushColour));
     }
@@ -68,10 +85,13 @@ public:
     bool logDraws = false;
 
 private:
-    void record(const char* event, std::int32_t px, std::int32_t py, std::int32_t button = 0) {
+    static std::string keyText(ModifierKeys keys) {
+        return std::string(keys.shift ? " shift" : "") + (keys.control ? " ctrl" : "");
+    }
+    void record(const char* event, std::int32_t px, std::int32_t py, std::int32_t button = 0, ModifierKeys keys = {}) {
         std::string entry = name + "." + event + " " + std::to_string(px) + "," + std::to_string(py);
         if (button != 0) entry += " button " + std::to_string(button);
-        log.push_back(entry);
+        log.push_back(entry + keyText(keys));
     }
 
     std::string name;

@@ -15,13 +15,14 @@ using fixtures::TestPanel;
 constexpr int parentX = 100;
 constexpr int parentY = 60;
 
-enum class Kind { move, down, up, wheel, reopen };
+enum class Kind { move, down, up, wheel, reopen, doubleClick, stealCapture };
 
 struct Step {
     Kind kind;
     int x = 0;  // client coordinates of the editor window
     int y = 0;
     int wheelDelta = 0;
+    WORD keys = 0;  // MK_SHIFT, MK_CONTROL
 };
 
 struct RoutingCase {
@@ -35,6 +36,17 @@ Step down(int x, int y) { return {Kind::down, x, y}; }
 Step up(int x, int y) { return {Kind::up, x, y}; }
 Step wheel(int x, int y, int delta) { return {Kind::wheel, x, y, delta}; }
 Step reopen() { return {Kind::reopen}; }
+Step doubleClick(int x, int y) { return {Kind::doubleClick, x, y}; }
+/// Another window of the thread takes the mouse capture.
+Step stealCapture() { return {Kind::stealCapture}; }
+Step withShift(Step step) {
+    step.keys |= MK_SHIFT;
+    return step;
+}
+Step withCtrl(Step step) {
+    step.keys |= MK_CONTROL;
+    return step;
+}
 
 class PanelRoutingTest : public testing::Test {
 protected:
@@ -59,10 +71,15 @@ protected:
         const int sx = parentX + step.x;
         const int sy = parentY + step.y;
         switch (step.kind) {
-            case Kind::move: gui::sendMouse(WM_MOUSEMOVE, sx, sy); break;
-            case Kind::down: gui::sendMouse(WM_LBUTTONDOWN, sx, sy); break;
-            case Kind::up: gui::sendMouse(WM_LBUTTONUP, sx, sy); break;
-            case Kind::wheel: gui::sendMouse(WM_MOUSEWHEEL, sx, sy, step.wheelDelta); break;
+            case Kind::move: gui::sendMouse(WM_MOUSEMOVE, sx, sy, 0, step.keys); break;
+            case Kind::down: gui::sendMouse(WM_LBUTTONDOWN, sx, sy, 0, step.keys); break;
+            case Kind::up: gui::sendMouse(WM_LBUTTONUP, sx, sy, 0, step.keys); break;
+            case Kind::wheel: gui::sendMouse(WM_MOUSEWHEEL, sx, sy, step.wheelDelta, step.keys); break;
+            case Kind::doubleClick: gui::doubleClick(sx, sy, step.keys); break;
+            case Kind::stealCapture:
+                SetCapture(parent);
+                ReleaseCapture();
+                break;
             case Kind::reopen:
                 panel.close();
                 EXPECT_TRUE(panel.open(parent));
@@ -94,13 +111,36 @@ TEST_F(PanelRoutingTest, MouseMessagesReachTheRightControls) {
         {"a drag beyond the window's top left keeps negative coordinates",
          {down(15, 15), move(-3, -7), up(-3, -7)},
          {"A.down 15,15", "A.drag -3,-7", "A.dragEnd -3,-7"}},
+        // Closing tells the captured control its drag lost the window, but
+        // the capture itself survives for the reopened window.
         {"the capture survives closing and reopening",
          {down(15, 15), reopen(), move(35, 15), move(36, 15), up(36, 15), move(37, 15)},
-         {"A.down 15,15", "A.drag 35,15", "A.drag 36,15", "A.dragEnd 36,15", "B.enter 37,15"}},
+         {"A.down 15,15", "A.captureLost", "A.drag 35,15", "A.drag 36,15", "A.dragEnd 36,15", "B.enter 37,15"}},
+        {"another window taking the capture ends the drag",
+         {down(15, 15), stealCapture(), move(16, 15), up(16, 15)},
+         {"A.down 15,15", "A.captureLost", "A.enter 16,15", "A.up 16,15"}},
+        {"presses and movements carry their keys",
+         {withCtrl(down(15, 15)), withShift(move(15, 14)), move(15, 13), withShift(withCtrl(up(15, 13)))},
+         {"A.down 15,15 ctrl", "A.drag 15,14 shift", "A.enter 15,14", "A.drag 15,13", "A.up 15,13",
+          "A.dragEnd 15,13"}},
+        {"a double click",
+         {doubleClick(15, 15)},
+         {"A.down 15,15", "A.up 15,15", "A.dragEnd 15,15", "A.double 15,15", "A.up 15,15", "A.dragEnd 15,15"}},
         {"one notch up", {wheel(15, 15, 120)}, {"A.wheel 1"}},
         {"one notch down", {wheel(35, 15, -120)}, {"B.wheel -1"}},
-        {"two notches up count as down", {wheel(15, 15, 240)}, {"A.wheel -1"}},
-        {"a fraction of a notch counts as down", {wheel(15, 15, 60)}, {"A.wheel -1"}},
+        {"two notches up", {wheel(15, 15, 240)}, {"A.wheel 2"}},
+        {"two notches down", {wheel(15, 15, -240)}, {"A.wheel -2"}},
+        {"a fraction of a notch waits for the rest", {wheel(15, 15, 60)}, {}},
+        {"quarter notches make whole ones",
+         {wheel(15, 15, 30), wheel(15, 15, 30), wheel(15, 15, 30), wheel(15, 15, 30), wheel(15, 15, 30),
+          wheel(15, 15, 30), wheel(15, 15, 30), wheel(15, 15, 30)},
+         {"A.wheel 1", "A.wheel 1"}},
+        {"a notch and a half, then half a notch", {wheel(15, 15, 180), wheel(15, 15, 60)}, {"A.wheel 1", "A.wheel 1"}},
+        {"each control keeps its own travel",
+         {wheel(15, 15, 60), wheel(35, 15, 60), wheel(15, 15, 60)},
+         {"A.wheel 1"}},
+        {"a turn the other way starts afresh", {wheel(15, 15, 60), wheel(15, 15, -120)}, {"A.wheel -1"}},
+        {"the wheel carries the keys", {withShift(wheel(15, 15, -120))}, {"A.wheel -1 shift"}},
         {"the wheel ignores the capture", {down(15, 15), wheel(35, 15, 120), up(15, 15)},
          {"A.down 15,15", "B.wheel 1", "A.up 15,15", "A.dragEnd 15,15"}},
         {"the wheel beside every control", {wheel(5, 40, 120)}, {}},
@@ -140,7 +180,11 @@ TEST_F(PanelRoutingTest, AnLedIgnoresTheMouse) {
     led->setValue(0.25f, false);
     ASSERT_TRUE(panel->open(parent));
     gui::runMessages();
-    const Step steps[] = {move(12, 12), down(12, 12), move(12, 2), move(30, 40), up(12, 12), wheel(12, 12, 120)};
+    const Step steps[] = {
+        move(12, 12),           down(12, 12), move(12, 2),        withShift(move(12, 1)), move(30, 40),
+        up(12, 12),             wheel(12, 12, 120),                withShift(wheel(12, 12, -240)),
+        withCtrl(down(12, 12)), up(12, 12),   doubleClick(12, 12),
+    };
     for (const Step& step : steps) perform(*panel, step);
     EXPECT_EQ(led->getValue(), 0.25f);
     EXPECT_TRUE(effect.stored.empty());

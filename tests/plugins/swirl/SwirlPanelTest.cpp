@@ -217,6 +217,42 @@ TEST_F(SwirlPanelTest, DraggingAKnobUpTellsTheEffectAndTheHost) {
     EXPECT_EQ(swirl.knob(6)->getValue(), automated.back().opt);
 }
 
+TEST(SwirlPanelGestures, EveryKnobResetsToTheDefaultAndTurnsWithTheWheel) {
+    for (int knob = 0; knob < knobCount; ++knob) {
+        SCOPED_TRACE(knob);
+        const std::string index = std::to_string(knob);
+        const int x = knobPlaces[knob].x + knobSize / 2, y = knobPlaces[knob].y + knobSize / 2;
+        const std::vector<std::string> reset{"begin " + index, "automate " + index + " 0.0300", "end " + index};
+        {
+            SwirlPanel swirl{"Swirl"};
+            swirl.openAndPaint();
+            swirl.setParameter(knob, 0.8f);
+            swirl.click(x, y, MK_CONTROL);
+            EXPECT_EQ(swirl.editsHeard(), reset) << "Ctrl+click";
+            EXPECT_EQ(swirl.getParameter(knob), defaultValue);
+        }
+        {
+            SwirlPanel swirl{"Swirl"};
+            swirl.openAndPaint();
+            swirl.setParameter(knob, 0.8f);
+            gui::doubleClick(x, y);
+            std::vector<std::string> expected{"begin " + index, "end " + index};
+            expected.insert(expected.end(), reset.begin(), reset.end());
+            EXPECT_EQ(swirl.editsHeard(), expected) << "double click";
+            EXPECT_EQ(swirl.getParameter(knob), defaultValue);
+        }
+        {
+            SwirlPanel swirl{"Swirl"};
+            swirl.openAndPaint();
+            gui::sendMouse(WM_MOUSEWHEEL, x, y, 240);
+            gui::sendMouse(WM_MOUSEWHEEL, x, y, -120, MK_SHIFT);
+            EXPECT_EQ(swirl.editsHeard(),
+                      (std::vector<std::string>{"begin " + index, "automate " + index + " 0.0500", "end " + index,
+                                                "begin " + index, "automate " + index + " 0.0490", "end " + index}));
+        }
+    }
+}
+
 /// The panel of a library lacking one picture, beside the complete panel.
 struct MissingPicture {
     const char* library;

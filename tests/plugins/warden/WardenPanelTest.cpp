@@ -264,13 +264,72 @@ TEST_F(WardenPanelTest, DraggingTheAttackKnobUpTenPixelsSetsTheAttackAndTellsThe
 
 TEST_F(WardenPanelTest, ClicksAndDragsOnTheMeterChangeNothing) {
     warden.openAndPaint();
-    warden.dragUp(meterX + ledSize * 4 + 4, meterY + 4, 10);
-    EXPECT_TRUE(warden.host.callsOf(audioMasterAutomate).empty());
+    const int x = meterX + ledSize * 4 + 4, y = meterY + 4;
+    warden.dragUp(x, y, 10);
+    warden.click(x, y, MK_CONTROL);
+    gui::doubleClick(x, y);
+    gui::sendMouse(WM_MOUSEWHEEL, x, y, 240);
+    gui::sendMouse(WM_MOUSEWHEEL, x, y, -120, MK_SHIFT);
+    EXPECT_EQ(warden.editsHeard(), std::vector<std::string>{}) << "the meter began an edit or automated";
     for (int parameter = 0; parameter < 4; ++parameter) {
         const float defaults[4] = {0.6f, 0.15f, 0.5f, 0.0f};
         EXPECT_EQ(warden.getParameter(parameter), defaults[parameter]) << parameter;
     }
     EXPECT_EQ(warden.meterHeld(), "ooooooooo");
+}
+
+TEST(WardenPanelGestures, EachKnobResetsToItsDefaultAndTurnsWithTheWheel) {
+    // Threshold, attack and release with their defaults (-8 dB, 16 ms, 501 ms).
+    const struct {
+        std::int32_t index;
+        const char* defaultText;
+    } knobs[] = {{0, "0.6000"}, {1, "0.1500"}, {2, "0.5000"}};
+    for (const auto& knob : knobs) {
+        SCOPED_TRACE(knob.index);
+        const std::string index = std::to_string(knob.index);
+        const int x = knobX[knob.index] + knobSize / 2, y = knobY + knobSize / 2;
+        const std::vector<std::string> reset{"begin " + index, "automate " + index + " " + knob.defaultText,
+                                             "end " + index};
+        {
+            WardenPanel warden;
+            warden.openAndPaint();
+            warden.setParameter(knob.index, 0.95f);
+            warden.click(x, y, MK_CONTROL);
+            EXPECT_EQ(warden.editsHeard(), reset) << "Ctrl+click";
+            EXPECT_EQ(warden.getParameter(knob.index), warden::kParameters[knob.index].defaultValue);
+        }
+        {
+            WardenPanel warden;
+            warden.openAndPaint();
+            warden.setParameter(knob.index, 0.95f);
+            gui::doubleClick(x, y);
+            std::vector<std::string> expected{"begin " + index, "end " + index};
+            expected.insert(expected.end(), reset.begin(), reset.end());
+            EXPECT_EQ(warden.editsHeard(), expected) << "double click";
+            EXPECT_EQ(warden.getParameter(knob.index), warden::kParameters[knob.index].defaultValue);
+        }
+        {
+            WardenPanel warden;
+            warden.openAndPaint();
+            warden.setParameter(knob.index, 0.5f);
+            gui::sendMouse(WM_MOUSEWHEEL, x, y, 120);
+            gui::sendMouse(WM_MOUSEWHEEL, x, y, -120, MK_SHIFT);
+            EXPECT_EQ(warden.editsHeard(),
+                      (std::vector<std::string>{"begin " + index, "automate " + index + " 0.5100", "end " + index,
+                                                "begin " + index, "automate " + index + " 0.5090", "end " + index}));
+        }
+    }
+}
+
+TEST(WardenPanelGestures, TheEffectDestroyedMidDragEndsTheEdit) {
+    WardenPanel warden;
+    warden.openAndPaint();
+    const int x = knobX[1] + knobSize / 2, y = knobY + knobSize / 2;
+    gui::sendMouse(WM_LBUTTONDOWN, x, y);
+    gui::sendMouse(WM_MOUSEMOVE, x, y - 1);
+    warden.record->dispatcher(warden.record, effClose, 0, 0, nullptr, 0.0f);
+    (void)warden.effect.release();  // effClose deleted it
+    EXPECT_EQ(warden.editsHeard(), (std::vector<std::string>{"begin 1", "automate 1 0.1550", "end 1"}));
 }
 
 struct MissingPicture {

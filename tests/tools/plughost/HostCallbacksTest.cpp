@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,29 @@ TEST(HostCallbacks, EachEffectHearsItsOwnHostWhileAnotherLives) {
     secondHost.reset();
     EXPECT_EQ(timeFor(&first), firstTransport.timeInfo());
     EXPECT_EQ(call(&second, audioMasterGetSampleRate), 0) << "its host is gone";
+}
+
+TEST(HostCallbacks, EditsAndAutomationReachTheListenersInOrderWithTheirInstance) {
+    Transport transport(atRate(44100.0));
+    AEffect first{}, second{};
+    HostCallbacks host(transport);
+    host.attach(&first);
+    host.attach(&second);
+    std::vector<std::string> heard;
+    host.setEditListener([&heard](int instance, bool begin, std::int32_t index) {
+        heard.push_back(std::string(begin ? "begin " : "end ") + std::to_string(instance) + " " +
+                        std::to_string(index));
+    });
+    host.setAutomationListener([&heard](int instance, std::int32_t index, float value) {
+        heard.push_back("automate " + std::to_string(instance) + " " + std::to_string(index) + " " +
+                        std::to_string(value));
+    });
+    const HostCallback callback = HostCallbacks::callback();
+    EXPECT_EQ(callback(&second, audioMasterBeginEdit, 2, 0, nullptr, 0.0f), 1);
+    callback(&second, audioMasterAutomate, 2, 0, nullptr, 0.5f);
+    EXPECT_EQ(callback(&second, audioMasterEndEdit, 2, 0, nullptr, 0.0f), 1);
+    callback(&first, audioMasterBeginEdit, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"begin 1 2", "automate 1 2 0.500000", "end 1 2", "begin 0 0"}));
 }
 
 TEST(HostCallbacks, WithoutAHostEveryCallIsAnsweredWithZero) {

@@ -22,8 +22,11 @@ constexpr int kLedSize = 8;
 constexpr int kLedCount = 9;
 constexpr int kMeterX = 156;
 constexpr int kMeterY = 41;
-// 200 pixels cover a knob's range.
+// 200 pixels cover a knob's range; 2000 with Shift.
 constexpr float kDragSensitivity = 0.005f;
+constexpr float kFineDragSensitivity = 0.0005f;
+// A wheel notch moves a knob by a hundredth.
+constexpr float kWheelStep = 0.01f;
 
 struct Knob {
     int x;
@@ -128,16 +131,21 @@ std::string differences(const Picture& shown, const Picture& expected) {
     return count == 0 ? "" : std::to_string(count) + " pixels differ, first at " + out.str();
 }
 
+std::string editLine(const char* mark, int index) { return std::string(mark) + " " + std::to_string(index); }
+
 // The values a knob takes in a drag of `dy` pixels from `start`, one pixel at
-// a time: only movements that change the value's thousandths count.
-std::vector<float> dragValues(float start, int dy) {
+// a time: only movements that change the value's thousandths count (its
+// ten-thousandths with Shift).
+std::vector<float> dragValues(float start, int dy, bool shift = false) {
     std::vector<float> values;
     float value = start;
     const int step = dy < 0 ? -1 : 1;
+    const float sensitivity = shift ? kFineDragSensitivity : kDragSensitivity;
+    const float resolution = shift ? 10000.0f : 1000.0f;
     for (int moved = 0; moved != dy; moved += step) {
-        float candidate = value - static_cast<float>(step) * kDragSensitivity;
+        float candidate = value - static_cast<float>(step) * sensitivity;
         candidate = candidate > 1.0f ? 1.0f : candidate < 0.0f ? 0.0f : candidate;
-        if (static_cast<int>(candidate * 1000.0f) != static_cast<int>(value * 1000.0f) && candidate != value) {
+        if (static_cast<int>(candidate * resolution) != static_cast<int>(value * resolution) && candidate != value) {
             value = candidate;
             values.push_back(value);
         }
@@ -211,8 +219,10 @@ TEST_F(HostEditor, DraggingAKnobTellsTheHostAndTurnsTheKnob) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
 
         const std::vector<float> values = dragValues(c.start, c.dy);
-        std::vector<std::string> expected;
+        // One edit: begun at the press, ended at the release.
+        std::vector<std::string> expected{editLine("begin", c.parameter)};
         for (float value : values) expected.push_back(automateLine(c.parameter, value));
+        expected.push_back(editLine("end", c.parameter));
         EXPECT_EQ(lines(run.out), expected);
         const float target = std::clamp(c.start - static_cast<float>(c.dy) * kDragSensitivity, 0.0f, 1.0f);
         ASSERT_FALSE(values.empty());
@@ -231,6 +241,70 @@ TEST_F(HostEditor, DraggingAKnobTellsTheHostAndTurnsTheKnob) {
             all[static_cast<std::size_t>(c.parameter)] = values.back();
             EXPECT_EQ(differences(shown, expectedPanel(c.panel, all, "ooooooooo")), "");
         }
+    }
+}
+
+TEST_F(HostEditor, GesturesRunInTheirOrderAndEachIsOneEdit) {
+    // Warden's attack knob, Swirl's level knob, each at 0.5 first.
+    const Knob attack = warden.knobs[1];
+    const Knob level = swirl.knobs[2];
+    const auto at = [](const Knob& knob, const std::string& tail) {
+        return std::to_string(knob.x + kKnobSize / 2) + "," + std::to_string(knob.y + kKnobSize / 2) + tail;
+    };
+    // The lines of one edit of a parameter setting each of the values.
+    const auto edit = [](int index, const std::vector<float>& values) {
+        std::vector<std::string> out{editLine("begin", index)};
+        for (float value : values) out.push_back(automateLine(index, value));
+        out.push_back(editLine("end", index));
+        return out;
+    };
+    const auto join = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    const struct {
+        const char* name;
+        const Panel& panel;
+        int parameter;
+        std::vector<std::string> options;
+        std::vector<std::string> out;
+        float shown;  // the value the knob shows at the end
+    } cases[] = {
+        {"Shift drag of ten pixels up", warden, 1, {"--drag", at(attack, ",-10,shift")},
+         edit(1, dragValues(0.5f, -10, true)), dragValues(0.5f, -10, true).back()},
+        {"two notches up, then one down", warden, 1, {"--wheel", at(attack, ",2"), "--wheel", at(attack, ",-1")},
+         join({edit(1, {0.5f + kWheelStep}), edit(1, {0.5f + kWheelStep + kWheelStep}),
+               edit(1, {0.5f + kWheelStep + kWheelStep - kWheelStep})}),
+         0.5f + kWheelStep + kWheelStep - kWheelStep},
+        {"a double click restores Warden's attack", warden, 1, {"--double-click", at(attack, "")},
+         join({edit(1, {}), edit(1, {0.15f})}), 0.15f},
+        {"a double click restores Swirl's level", swirl, 2, {"--double-click", at(level, "")},
+         join({edit(2, {}), edit(2, {0.03f})}), 0.03f},
+        // The reset comes between the two turns, as given.
+        {"gestures in the order given", swirl, 2,
+         {"--wheel", at(level, ",1"), "--double-click", at(level, ""), "--wheel", at(level, ",-1"), "--drag",
+          at(level, ",-1")},
+         join({edit(2, {0.5f + kWheelStep}), edit(2, {}), edit(2, {0.03f}), edit(2, {0.03f - kWheelStep}),
+               edit(2, {0.03f - kWheelStep + kDragSensitivity})}),
+         0.03f - kWheelStep + kDragSensitivity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options{"--param", std::to_string(c.parameter) + "=0.5"};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const RunResult run = snapshot(c.panel, options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(lines(run.out), c.out);
+
+        const Knob knob = c.panel.knobs[static_cast<std::size_t>(c.parameter)];
+        const Picture shown = readSnapshot(picture);
+        ASSERT_EQ(shown.width, c.panel.width);
+        const Picture turned = expectedPanel(c.panel, std::vector<float>(c.panel.knobs.size(), c.shown));
+        int wrong = 0;
+        for (int py = knob.y; py < knob.y + kKnobSize; ++py)
+            for (int px = knob.x; px < knob.x + kKnobSize; ++px) wrong += shown.at(px, py) != turned.at(px, py);
+        EXPECT_EQ(wrong, 0) << "the knob does not show the frame of " << c.shown;
     }
 }
 
@@ -304,6 +378,15 @@ TEST_F(HostEditor, EveryUserErrorGivesOneLineAndExitStatus2) {
         {"drag of words", {"snapshot", plugin, "-o", picture, "--drag", "x,y,up"}, "--drag x,y,up"},
         {"drag from a negative point", {"snapshot", plugin, "-o", picture, "--drag", "-1,41,5"}, "--drag -1,41,5"},
         {"drag outside the editor", {"snapshot", plugin, "-o", picture, "--drag", "416,41,-10"},
+         "outside the editor of 416 x 82"},
+        {"drag with another key", {"snapshot", plugin, "-o", picture, "--drag", "82,41,-10,ctrl"},
+         "--drag 82,41,-10,ctrl"},
+        {"wheel of no notches", {"snapshot", plugin, "-o", picture, "--wheel", "82,41,0"}, "--wheel 82,41,0"},
+        {"wheel outside the editor", {"snapshot", plugin, "-o", picture, "--wheel", "82,82,1"},
+         "outside the editor of 416 x 82"},
+        {"double click of one number", {"snapshot", plugin, "-o", picture, "--double-click", "82"},
+         "--double-click 82"},
+        {"double click outside the editor", {"snapshot", plugin, "-o", picture, "--double-click", "500,41"},
          "outside the editor of 416 x 82"},
         {"unknown parameter", {"snapshot", plugin, "-o", picture, "--param", "4=0.5"}, "unknown parameter index 4"},
         {"unknown program", {"snapshot", plugin, "-o", picture, "--program", "1"}, "the plug-in has 1 programs"},

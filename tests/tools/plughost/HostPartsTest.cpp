@@ -1,9 +1,10 @@
 // The pieces of the host that need no plug-in: option values, automation
 // times, the transport's time record, JSON text, the interface's names and
-// the demo signal, the editor log and drag texts.
+// the demo signal, the editor log and gesture texts.
 #include "DemoSignal.h"
 #include "DragOption.h"
 #include "EditorLog.h"
+#include "GestureOptions.h"
 #include "HostError.h"
 #include "InterfaceNames.h"
 #include "JsonReader.h"
@@ -259,11 +260,14 @@ TEST(EditorLog, EveryEventIsOneLineWrittenThroughAtOnce) {
     log.window(1, 20, 162, 416, 82);
     // Read while the log is still open: nothing may wait in a buffer.
     EXPECT_EQ(readText(path), "window 1 20 162 416 82\n");
+    log.beginEdit(2, 1);
     log.automate(2, 1, 0.2f);
+    log.endEdit(2, 1);
     log.automate(0, 7, 1.0f);
     log.ready();
     log.closed();
-    EXPECT_EQ(readText(path), "window 1 20 162 416 82\nautomate 2 1 0.200000003\nautomate 0 7 1\nready\nclosed\n");
+    EXPECT_EQ(readText(path), "window 1 20 162 416 82\nbegin 2 1\nautomate 2 1 0.200000003\nend 2 1\nautomate 0 7 1\n"
+                              "ready\nclosed\n");
 }
 
 TEST(EditorLog, AFileThatCannotBeWrittenIsAFileError) {
@@ -293,6 +297,54 @@ TEST(DragOption, TextsGivePointAndMovementOrAreBadOptions) {
             EXPECT_NE(std::string(error.what()).find("--drag"), std::string::npos);
         }
     }
+}
+
+TEST(GestureOptions, TextsGiveTheirGestureOrAreBadOptionsNamingTheOption) {
+    const Gesture fine = parseGesture({"--drag", "82,41,-10,shift"});
+    ASSERT_TRUE(std::holds_alternative<DragOption>(fine));
+    EXPECT_EQ(std::get<DragOption>(fine).dy, -10);
+    EXPECT_TRUE(std::get<DragOption>(fine).shift);
+    EXPECT_FALSE(std::get<DragOption>(parseGesture({"--drag", "82,41,-10"})).shift);
+
+    const Gesture down = parseGesture({"--wheel", "69,41,-3"});
+    ASSERT_TRUE(std::holds_alternative<WheelOption>(down));
+    EXPECT_EQ(std::get<WheelOption>(down).x, 69);
+    EXPECT_EQ(std::get<WheelOption>(down).y, 41);
+    EXPECT_EQ(std::get<WheelOption>(down).notches, -3);
+
+    const Gesture twice = parseGesture({"--double-click", "28,40"});
+    ASSERT_TRUE(std::holds_alternative<DoubleClickOption>(twice));
+    EXPECT_EQ(std::get<DoubleClickOption>(twice).x, 28);
+    EXPECT_EQ(std::get<DoubleClickOption>(twice).y, 40);
+
+    const GestureText bad[] = {
+        {"--drag", "82,41,-10,ctrl"}, {"--drag", "82,41,-10,shift,shift"}, {"--drag", "82,41,-10,Shift"},
+        {"--wheel", "69,41"},         {"--wheel", "69,41,0"},              {"--wheel", "69,41,1.5"},
+        {"--wheel", "-1,41,1"},       {"--wheel", "69,41,2000"},           {"--wheel", "69,41,1,shift"},
+        {"--double-click", "28"},     {"--double-click", "28,40,1"},       {"--double-click", "28,-40"},
+    };
+    for (const GestureText& given : bad) {
+        SCOPED_TRACE(given.option + " " + given.text);
+        try {
+            parseGesture(given);
+            FAIL() << "accepted";
+        } catch (const HostError& error) {
+            EXPECT_EQ(error.code(), ExitCode::badOption);
+            EXPECT_NE(std::string(error.what()).find(given.option + " " + given.text), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(GestureOptions, EveryGesturesPointMustLieInsideTheEditor) {
+    for (const char* option : {"--wheel", "--double-click"}) {
+        SCOPED_TRACE(option);
+        const std::string tail = std::string(option) == "--wheel" ? ",1" : "";
+        EXPECT_NO_THROW(checkGestureInside(parseGesture({option, "415,81" + tail}), 416, 82));
+        EXPECT_THROW(checkGestureInside(parseGesture({option, "416,10" + tail}), 416, 82), HostError);
+        EXPECT_THROW(checkGestureInside(parseGesture({option, "10,82" + tail}), 416, 82), HostError);
+    }
+    EXPECT_THROW(checkGestureInside(parseGesture({"--drag", "416,10,-5,shift"}), 416, 82), HostError);
 }
 
 TEST(DragOption, ThePressMustLieInsideTheEditor) {
