@@ -28,8 +28,18 @@ void holdKeys(PointerKeys keys, bool down) {
     if (keys.control) down ? pointer().press(ModifierKey::control) : pointer().release(ModifierKey::control);
 }
 
+// Where the pointer was last sent, so it is moved only when it must be: a
+// move to where it already is still reaches an editor as a movement.
+const HostWindow* lastWindow = nullptr;
+int lastX = 0;
+int lastY = 0;
+
 void moveAndIdle(HostWindow& window, int x, int y) {
+    if (lastWindow == &window && lastX == x && lastY == y) return;
     pointer().moveTo(window, x, y);
+    lastWindow = &window;
+    lastX = x;
+    lastY = y;
     window.idleEditor();
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -44,9 +45,9 @@ struct RecordingHost {
     static std::intptr_t VT_CALLBACK callback(AEffect*, std::int32_t opcode, std::int32_t index, std::intptr_t,
                                               void*, float opt) {
         if (opcode == audioMasterVersion) return 2400;
-        if (opcode == audioMasterAutomate) {
+        if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit) {
             const std::lock_guard lock(mutex);
-            automations.push_back({index, opt, std::this_thread::get_id()});
+            automations.push_back({index, opcode == audioMasterAutomate ? opt : 0.0f, std::this_thread::get_id(), opcode});
         }
         return 0;
     }
@@ -54,6 +55,7 @@ struct RecordingHost {
         std::int32_t index;
         float value;
         std::thread::id thread;
+        std::int32_t opcode;
     };
     static std::vector<Automation> taken() {
         const std::lock_guard lock(mutex);
@@ -205,7 +207,9 @@ TEST_P(EditorDrags, APointerDragThroughTheServerTurnsTheKnobAtEveryHostIdleRate)
         hosting = false;
         host.join();
 
-        const std::vector<RecordingHost::Automation> automations = RecordingHost::taken();
+        std::vector<RecordingHost::Automation> automations;
+        for (const auto& call : RecordingHost::taken())
+            if (call.opcode == audioMasterAutomate) automations.push_back(call);
         ASSERT_FALSE(automations.empty());
         EXPECT_EQ(automations.front().index, 0);
         EXPECT_FLOAT_EQ(automations.front().value, GetParam().firstDefault + 0.005f);
@@ -220,6 +224,95 @@ TEST_P(EditorDrags, APointerDragThroughTheServerTurnsTheKnobAtEveryHostIdleRate)
         }
         effect.dispatch(effEditClose);
         display.destroy(parent);
+    }
+}
+
+// A user's gestures through the display: the wheel's buttons, the keyboard's
+// Shift and Control, a double click; each reaches the host as one edit.
+struct GestureCase {
+    const char* name;
+    float start;                                    // the knob's value before
+    std::function<void(X11TestHost&, int, int)> perform;  // at the knob's screen point
+    std::function<float(float)> expected;           // from the parameter's default
+};
+
+constexpr std::uint32_t shiftKey = 0xFFE1;
+constexpr std::uint32_t controlKey = 0xFFE3;
+
+void click(X11TestHost& display, int button) {
+    display.button(button, true);
+    display.button(button, false);
+}
+
+const GestureCase gestures[] = {
+    {"wheel up", 0.5f, [](X11TestHost& d, int, int) { click(d, 4); }, [](float) { return 0.51f; }},
+    {"wheel down with Shift", 0.5f,
+     [](X11TestHost& d, int, int) {
+         d.key(shiftKey, true);
+         click(d, 5);
+         d.key(shiftKey, false);
+     },
+     [](float) { return 0.499f; }},
+    {"Shift drag of ten pixels up", 0.5f,
+     [](X11TestHost& d, int x, int y) {
+         d.key(shiftKey, true);
+         d.button(1, true);
+         for (int up = 1; up <= 10; ++up) d.movePointer(x, y - up);
+         d.button(1, false);
+         d.key(shiftKey, false);
+     },
+     [](float) { return 0.505f; }},
+    {"double click", 0.5f,
+     [](X11TestHost& d, int, int) {
+         click(d, 1);
+         click(d, 1);
+     },
+     [](float defaultValue) { return defaultValue; }},
+    {"Ctrl+click", 0.5f,
+     [](X11TestHost& d, int, int) {
+         d.key(controlKey, true);
+         click(d, 1);
+         d.key(controlKey, false);
+     },
+     [](float defaultValue) { return defaultValue; }},
+};
+
+TEST_P(EditorInX11Window, GesturesThroughTheDisplayReachTheHostAsOneEditEach) {
+    for (const GestureCase& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        const HostSide effect = create();
+        const ERect rect = editorRect(effect);
+        const int left = 100, top = 200;
+        const xcb_window_t parent = display.makeWindow(left, top, rect.right, rect.bottom);
+        ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
+        effect.set(0, gesture.start);
+        idleFor(effect, 50ms);
+        const int x = left + GetParam().knobX;
+        const int y = top + GetParam().knobY;
+        display.movePointer(x, y);
+        idleFor(effect, 20ms);
+        RecordingHost::taken();
+        gesture.perform(display, x, y);
+        idleFor(effect, 100ms);
+
+        EXPECT_NEAR(effect.get(0), gesture.expected(GetParam().firstDefault), 1e-5f);
+        const std::vector<RecordingHost::Automation> calls = RecordingHost::taken();
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
+        EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
+        int open = 0;
+        for (const auto& call : calls) {
+            EXPECT_EQ(call.index, 0);
+            if (call.opcode == audioMasterBeginEdit) ++open;
+            if (call.opcode == audioMasterEndEdit) --open;
+            EXPECT_GE(open, 0);
+            EXPECT_LE(open, 1);
+        }
+        EXPECT_EQ(open, 0);
+        effect.dispatch(effEditClose);
+        display.destroy(parent);
+        // Two gestures at one point must not make a double click between them.
+        std::this_thread::sleep_for(600ms);
     }
 }
 

@@ -114,6 +114,24 @@ void X11TestHost::button(int number, bool pressed) {
     sync();
 }
 
+void X11TestHost::key(std::uint32_t keysym, bool pressed) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr);
+    ASSERT_NE(mapping, nullptr);
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+    std::uint8_t code = 0;
+    for (int n = 0; n < count * mapping->keysyms_per_keycode && code == 0; ++n)
+        if (symbols[n] == keysym) code = static_cast<std::uint8_t>(setup->min_keycode + n / mapping->keysyms_per_keycode);
+    std::free(mapping);
+    ASSERT_NE(code, 0) << "no key for keysym " << keysym;
+    xcb_test_fake_input(connection, pressed ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                        0);
+    sync();
+}
+
 void X11TestHost::sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
 
 int openFileCount() {

@@ -35,6 +35,8 @@ public:
     /// The real pointer, moved and pressed as a user would.
     void movePointer(int screenX, int screenY);
     void button(int number, bool pressed);
+    /// Shift_L (0xFFE1) or Control_L (0xFFE3) pressed or released on the keyboard.
+    void key(std::uint32_t keysym, bool pressed);
 
     /// Round trip: every request before it has reached the server.
     void sync();

@@ -86,16 +86,24 @@ TEST_F(PeerEditor, DragUpTurnsTheAttackKnobUpStepByStep) {
         {"snapshot", kPeer, "-o", picture, "--drag", std::to_string(kAttackX) + "," + std::to_string(kAttackY) + ",-20"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
+    // The peer tells the host where its edit begins and ends, around the changes.
     std::istringstream out(run.out);
     std::vector<double> values;
+    std::vector<std::string> edits;
     for (std::string word; out >> word;) {
-        ASSERT_EQ(word, "automate");
         int index = -1;
-        double value = 0.0;
-        out >> index >> value;
+        out >> index;
         EXPECT_EQ(index, 0);
+        if (word == "begin" || word == "end") {
+            edits.push_back(word);
+            continue;
+        }
+        ASSERT_EQ(word, "automate");
+        double value = 0.0;
+        out >> value;
         values.push_back(value);
     }
+    EXPECT_EQ(edits, (std::vector<std::string>{"begin", "end"}));
     ASSERT_GE(values.size(), 10u) << "the knob hardly moved in 20 pixels";
     for (std::size_t i = 1; i < values.size(); ++i) EXPECT_GT(values[i], values[i - 1]) << "step " << i;
     // The knob shows the turn.
