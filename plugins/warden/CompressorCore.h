@@ -30,9 +30,6 @@ public:
 
     /// exp(-1 / (fs * 0.001 * T)): the smoother covers 1 - 1/e of a step in T ms.
     static float coefficient(float sampleRate, float milliseconds);
-    /// The fixed clipper: unchanged below 0.7 in magnitude, tanh knee above, never past 1.
-    /// Plain and built on std::tanh; process runs softclipper::clip, which matches it.
-    static float softClip(double y);
 
     float gain() const { return gain_.load(std::memory_order_relaxed); }
     float threshold() const { return threshold_.load(std::memory_order_relaxed); }
