@@ -3,6 +3,10 @@
 // calling frame() keeps the glide, the positions and the step counter in
 // registers, and another stage can run in the same loop. Both channels run
 // side by side in vector lanes.
+//
+// Plain reference: reference/ReferenceModel.h (reference::Flanger). Held to it
+// bit for bit on finite signals by tests/plugins/swirl/ReferenceComparisonTest.cpp
+// and, inside the effect's loop, EffectAgainstReferenceTest.cpp.
 #pragma once
 
 #include "Conversions.h"

@@ -2,6 +2,10 @@
 // phaser's state into locals and finish() hands it back, so that a loop
 // calling frame() keeps the stages' memories in registers, and another stage
 // can run in the same loop. Both channels run side by side in vector lanes.
+//
+// Plain reference: reference/ReferenceModel.h (reference::Phaser). Held to it
+// bit for bit on finite signals by tests/plugins/swirl/ReferenceComparisonTest.cpp
+// and, inside the effect's loop, EffectAgainstReferenceTest.cpp.
 #pragma once
 
 #include "Conversions.h"

@@ -2,6 +2,9 @@
 // ratio above the threshold with makeup equal to the threshold's inverse,
 // one-pole attack/release smoothing of the gain, and a tanh soft clipper on
 // every output sample. Takes the user parameters normalised to 0 ... 1.
+//
+// Plain reference: reference/ReferenceCompressor.h. Held to it bit for bit by
+// tests/plugins/warden/CompressorCoreTest.cpp and WardenRenderTest.cpp.
 #pragma once
 
 #include <atomic>
