@@ -3,6 +3,8 @@
 #include "BlockRuns.h"
 #include "DenormalGuard.h"
 #include "PanelEditor.h"
+#include "StepFlangerBlockRun.h"
+#include "StepPhaserBlockRun.h"
 #include "SwirlEditor.h"
 #include "SwirlIdentity.h"
 #include "TempoSync.h"
@@ -91,24 +93,24 @@ void SwirlEffect::processReplacing(float** inputs, float** outputs, std::int32_t
 }
 
 StepFlanger::BlockRun SwirlEffect::flangerRun(float* params, float level, const TempoSync& sync) {
-    return StepFlanger::BlockRun{*flanger,
-                                 loadParameter(params[swirl::flangerTrans]),
-                                 loadParameter(params[swirl::flangerFeedback]),
-                                 level,
-                                 loadParameter(params[swirl::flangerDepth]),
-                                 loadParameter(params[swirl::flangerTime]),
-                                 sync.samplesPerSixteenth,
-                                 sync.position};
+    const StepFlanger::Settings settings{.trans = loadParameter(params[swirl::flangerTrans]),
+                                         .feedback = loadParameter(params[swirl::flangerFeedback]),
+                                         .level = level,
+                                         .depth = loadParameter(params[swirl::flangerDepth]),
+                                         .time = loadParameter(params[swirl::flangerTime]),
+                                         .samplesPerSixteenth = sync.samplesPerSixteenth,
+                                         .position = sync.position};
+    return StepFlanger::BlockRun{*flanger, settings};
 }
 
 StepPhaser::BlockRun SwirlEffect::phaserRun(float* params, float level, const TempoSync& sync) {
-    return StepPhaser::BlockRun{*phaser,
-                                level,
-                                loadParameter(params[swirl::phaserDepth]),
-                                loadParameter(params[swirl::phaserTime]),
-                                sync.samplesPerSixteenth,
-                                sync.position,
-                                swirl::phaserFeedbackFactor};
+    const StepPhaser::Settings settings{.level = level,
+                                        .depth = loadParameter(params[swirl::phaserDepth]),
+                                        .time = loadParameter(params[swirl::phaserTime]),
+                                        .samplesPerSixteenth = sync.samplesPerSixteenth,
+                                        .position = sync.position,
+                                        .feedbackFactor = swirl::phaserFeedbackFactor};
+    return StepPhaser::BlockRun{*phaser, settings};
 }
 
 void SwirlEffect::setParameter(std::int32_t index, float value) {
