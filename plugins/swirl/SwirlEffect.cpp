@@ -7,6 +7,7 @@
 #include "StepPhaserBlockRun.h"
 #include "SwirlEditor.h"
 #include "SwirlIdentity.h"
+#include "SwirlParameters.h"
 #include "TempoSync.h"
 #include "TextCopy.h"
 
@@ -153,7 +154,7 @@ void SwirlEffect::getParameterDisplay(std::int32_t /*index*/, char* text) {
 
 void SwirlEffect::getParameterName(std::int32_t index, char* text) {
     if (!isParameter(index)) return;
-    copyBounded(text, swirl::parameterNames[index], swirl::parameterTextLength);
+    copyBounded(text, swirl::parameters[index].name, swirl::parameterTextLength);
 }
 
 std::int32_t SwirlEffect::getChunk(void** data, bool isPreset) {
@@ -184,8 +185,7 @@ bool SwirlEffect::canParameterBeAutomated(std::int32_t /*index*/) { return true;
 
 bool SwirlEffect::getParameterDefault(std::int32_t index, float* value) {
     if (!isParameter(index)) return false;
-    // Every parameter of a fresh program holds the same value.
-    *value = swirl::defaultValue;
+    *value = swirl::parameters[index].defaultValue;
     return true;
 }
 
@@ -213,10 +213,10 @@ bool SwirlEffect::getProductString(char* text) {
 std::int32_t SwirlEffect::getVendorVersion() { return swirl::vendorVersion; }
 
 std::int32_t SwirlEffect::canDo(char* text) {
-    if (text == nullptr) return -1;
+    if (text == nullptr) return swirl::canDoOther;
     for (const swirl::CanDoAnswer& entry : swirl::canDoAnswers)
         if (std::strcmp(text, entry.text) == 0) return entry.answer;
-    return -1;
+    return swirl::canDoOther;
 }
 
 PanelEditor* SwirlEffect::panel() {

@@ -69,7 +69,7 @@ void WardenEditor::addMeter() {
     std::int32_t x = meterX;
     for (const float threshold : ledThresholds) {
         auto* led = new ReductionLed(x, meterY, ledSize, ledSize, threshold, ledBitmap, ledFrameOffset);
-        led->paramIndex = warden::kMeter;
+        led->paramIndex = warden::meter;
         led->owner = this;
         led->automated = true;
         addControl(led);
@@ -78,7 +78,7 @@ void WardenEditor::addMeter() {
 }
 
 void WardenEditor::addKnobs() {
-    for (const std::int32_t index : {warden::kThreshold, warden::kAttack, warden::kRelease}) {
+    for (const std::int32_t index : {warden::threshold, warden::attack, warden::release}) {
         auto* knob = new Knob(knobX[index], knobY, knobSize, knobSize, noDetent, noDetent, knobStrip, knobMask,
                               knobSize, knobFrames);
         knob->paramIndex = index;
