@@ -65,6 +65,10 @@ private:
     StepClock clock;
     float targetLeft = 0.0f;
     float targetRight = 0.0f;
+    // Each channel's glide and rest (1 - glide) belong to the flanger's state
+    // as it is laid out for both channels alike. The two lanes of a block share
+    // one glide, so only glideLeft is read back (getGlide); the other three are
+    // kept up to date with it every block all the same.
     float glideLeft = 0.0f;
     float restLeft = 0.0f;
     float modLeft = 0.0f;
