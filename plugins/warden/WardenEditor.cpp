@@ -71,6 +71,8 @@ void WardenEditor::addMeter() {
         auto* led = new ReductionLed(x, meterY, ledSize, ledSize, threshold, ledBitmap, ledFrameOffset);
         led->paramIndex = warden::meter;
         led->owner = this;
+        // Set like every control of the panel, though a reduction LED never
+        // notifies the effect nor begins an edit, so nothing consults it.
         led->automated = true;
         addControl(led);
         x += ledSize;
