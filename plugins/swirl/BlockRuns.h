@@ -2,6 +2,10 @@
 // every stage in the order given, then each stage takes its state back. One
 // loop for all the stages, so that one stage's work can fill the time another
 // one's serial chain waits.
+//
+// Plain reference: reference/ReferenceModel.h, each stage over the whole block
+// before the next. Held to it bit for bit, both stages in one loop, by
+// tests/plugins/swirl/EffectAgainstReferenceTest.cpp.
 #pragma once
 
 #include "StereoLanes.h"

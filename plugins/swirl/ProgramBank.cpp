@@ -1,5 +1,8 @@
 #include "ProgramBank.h"
 
+#include "SwirlIdentity.h"
+#include "SwirlParameters.h"
+
 #include <cstring>
 
 ProgramBank::ProgramBank(std::int32_t programCount, std::int32_t parameterCount)
@@ -7,7 +10,7 @@ ProgramBank::ProgramBank(std::int32_t programCount, std::int32_t parameterCount)
     for (std::int32_t n = 0; n < numPrograms; ++n) {
         ProgramRecord& record = records[n];
         std::memcpy(record.name, swirl::defaultProgramName, sizeof swirl::defaultProgramName);
-        for (float& value : record.params) value = swirl::defaultValue;
+        for (std::int32_t i = 0; i < swirl::parameterCount; ++i) record.params[i] = swirl::parameters[i].defaultValue;
     }
 }
 

@@ -4,19 +4,11 @@
 // value is read and written whole through an atomic reference.
 #pragma once
 
+#include "ParameterValue.h"
 #include "ProgramRecord.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-
-/// Reads a stored parameter value.
-inline float loadParameter(float& stored) { return std::atomic_ref<float>(stored).load(std::memory_order_relaxed); }
-/// Writes a stored parameter value.
-inline void storeParameter(float& stored, float value) {
-    std::atomic_ref<float>(stored).store(value, std::memory_order_relaxed);
-}
-static_assert(std::atomic_ref<float>::is_always_lock_free);
 
 struct ProgramBank {
     /// Every record gets the default name and the default value everywhere.

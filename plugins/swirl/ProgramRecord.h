@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SwirlIdentity.h"
+#include "SwirlParameters.h"
 
 #include <bit>
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "BlockRuns.h"
 #include "Conversions.h"
+#include "StepFlangerBlockRun.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ void StepFlanger::setSampleRate(float rate) {
                     std::memory_order_relaxed);
 }
 
-void StepFlanger::process(std::int32_t frames, float* left, float* right, float trans, float feedback, float level,
-                          float depth, float time, std::int32_t samplesPerSixteenth, std::int32_t position) {
-    BlockRun run{*this, trans, feedback, level, depth, time, samplesPerSixteenth, position};
+void StepFlanger::process(std::int32_t frames, float* left, float* right, const Settings& settings) {
+    BlockRun run{*this, settings};
     runFrames(frames, left, right, run);
 }

@@ -23,13 +23,26 @@ public:
     /// Draws its step targets from random (flangerRandom unless a test gives its own).
     explicit StepFlanger(StepRandom& random = flangerRandom);
 
-    /// Processes both buffers in place. position is the block's offset into the
-    /// current beat, or StepClock::stopped.
-    void process(std::int32_t frames, float* left, float* right, float trans, float feedback, float level,
-                 float depth, float time, std::int32_t samplesPerSixteenth, std::int32_t position);
+    /// What one block runs with: the five parameters, normally 0 ... 1, and
+    /// where the block stands against the host's tempo.
+    struct Settings {
+        float trans;     ///< "F_Trans": glide between steps
+        float feedback;  ///< "F_FB": share of the output fed back into the rings
+        float level;     ///< "F_Level": wet level
+        float depth;     ///< "F_Depth": range of the random tap offsets
+        float time;      ///< "F_Time": step length, 1 ... 9 sixteenth notes
+        std::int32_t samplesPerSixteenth;
+        /// The block's offset into the current beat, or StepClock::stopped.
+        std::int32_t position;
+    };
+
+    /// Processes both buffers in place.
+    void process(std::int32_t frames, float* left, float* right, const Settings& settings);
 
     /// One block in progress, frame by frame, with the state in registers;
-    /// process() is a BlockRun over every frame of its block.
+    /// process() is a BlockRun over every frame of its block. Defined in
+    /// StepFlangerBlockRun.h, which brings the vector lanes with it, for the sources that run
+    /// blocks; this header stays free of them.
     class BlockRun;
 
     /// Scales the taps' reference position with the rate (512 at 44100 Hz).
@@ -52,6 +65,10 @@ private:
     StepClock clock;
     float targetLeft = 0.0f;
     float targetRight = 0.0f;
+    // Each channel's glide and rest (1 - glide) belong to the flanger's state
+    // as it is laid out for both channels alike. The two lanes of a block share
+    // one glide, so only glideLeft is read back (getGlide); the other three are
+    // kept up to date with it every block all the same.
     float glideLeft = 0.0f;
     float restLeft = 0.0f;
     float modLeft = 0.0f;
@@ -61,5 +78,3 @@ private:
     std::int32_t writeIndex = 0;
     std::atomic<std::int32_t> readIndex{initialReadIndex};
 };
-
-#include "StepFlangerBlockRun.h"

@@ -3,6 +3,10 @@
 // calling frame() keeps the glide, the positions and the step counter in
 // registers, and another stage can run in the same loop. Both channels run
 // side by side in vector lanes.
+//
+// Plain reference: reference/ReferenceModel.h (reference::Flanger). Held to it
+// bit for bit on finite signals by tests/plugins/swirl/ReferenceComparisonTest.cpp
+// and, inside the effect's loop, EffectAgainstReferenceTest.cpp.
 #pragma once
 
 #include "Conversions.h"
@@ -29,13 +33,12 @@ inline std::uint32_t nextIndex(std::uint32_t index) { return (index + 1) & ringM
 class StepFlanger::BlockRun {
 public:
     /// The block preamble: step length, transport and glide.
-    BlockRun(StepFlanger& flanger, float trans, float feedback, float level, float depth, float time,
-             std::int32_t samplesPerSixteenth, std::int32_t position)
-        : flanger(flanger), feedback(feedback), level(level), depth(depth) {
+    BlockRun(StepFlanger& flanger, const Settings& settings)
+        : flanger(flanger), feedback(settings.feedback), level(settings.level), depth(settings.depth) {
         using namespace step_flanger;
-        flanger.clock.beginBlock(1 - static_cast<std::int64_t>(truncToInt(time * timeToSixteenths)),
-                                 samplesPerSixteenth, position);
-        const float untrans = 1.0f - trans;
+        flanger.clock.beginBlock(1 - static_cast<std::int64_t>(truncToInt(settings.time * timeToSixteenths)),
+                                 settings.samplesPerSixteenth, settings.position);
+        const float untrans = 1.0f - settings.trans;
         const float g = (1.0f - untrans * untrans * untrans) * glideRange + glideFloor;
         flanger.glideLeft = g;
         flanger.glideRight = g;

@@ -1,6 +1,7 @@
 #include "StepPhaser.h"
 
 #include "BlockRuns.h"
+#include "StepPhaserBlockRun.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ void StepPhaser::setSampleRate(float rate) {
     base.store((1.0f / nyquist) * baseHertz, std::memory_order_relaxed);
 }
 
-void StepPhaser::process(std::int32_t frames, float* left, float* right, float level, float depth, float time,
-                         std::int32_t samplesPerSixteenth, std::int32_t position, float feedbackFactor) {
-    BlockRun run{*this, level, depth, time, samplesPerSixteenth, position, feedbackFactor};
+void StepPhaser::process(std::int32_t frames, float* left, float* right, const Settings& settings) {
+    BlockRun run{*this, settings};
     runFrames(frames, left, right, run);
 }

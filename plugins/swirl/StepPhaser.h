@@ -22,13 +22,26 @@ public:
     /// Draws its corners from random (phaserRandom unless a test gives its own).
     explicit StepPhaser(StepRandom& generator = phaserRandom) : random(generator) {}
 
-    /// Processes both buffers in place. position is the block's offset into the
-    /// current beat, or StepClock::stopped.
-    void process(std::int32_t frames, float* left, float* right, float level, float depth, float time,
-                 std::int32_t samplesPerSixteenth, std::int32_t position, float feedbackFactor);
+    /// What one block runs with: the three parameters, normally 0 ... 1, where
+    /// the block stands against the host's tempo, and the feedback share.
+    struct Settings {
+        float level;  ///< "D_Level": mix of the chain's output
+        float depth;  ///< "D_Depth": range of the random corners
+        float time;   ///< "D_Time": step length, 5 ... 1 sixteenth notes
+        std::int32_t samplesPerSixteenth;
+        /// The block's offset into the current beat, or StepClock::stopped.
+        std::int32_t position;
+        /// How much of the chain's output returns to its input.
+        float feedbackFactor;
+    };
+
+    /// Processes both buffers in place.
+    void process(std::int32_t frames, float* left, float* right, const Settings& settings);
 
     /// One block in progress, frame by frame, with the state in registers;
-    /// process() is a BlockRun over every frame of its block.
+    /// process() is a BlockRun over every frame of its block. Defined in
+    /// StepPhaserBlockRun.h, which brings the vector lanes with it, for the sources that run
+    /// blocks; this header stays free of them.
     class BlockRun;
 
     /// Rescales the corner range to the sample rate's Nyquist frequency. The
@@ -58,5 +71,3 @@ private:
     std::atomic<float> base{initialBase};
     StepClock clock;
 };
-
-#include "StepPhaserBlockRun.h"

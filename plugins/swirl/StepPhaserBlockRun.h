@@ -2,6 +2,10 @@
 // phaser's state into locals and finish() hands it back, so that a loop
 // calling frame() keeps the stages' memories in registers, and another stage
 // can run in the same loop. Both channels run side by side in vector lanes.
+//
+// Plain reference: reference/ReferenceModel.h (reference::Phaser). Held to it
+// bit for bit on finite signals by tests/plugins/swirl/ReferenceComparisonTest.cpp
+// and, inside the effect's loop, EffectAgainstReferenceTest.cpp.
 #pragma once
 
 #include "Conversions.h"
@@ -28,12 +32,11 @@ inline float coefficientOf(float corner) { return (1.0f - corner) / (1.0f + corn
 class StepPhaser::BlockRun {
 public:
     /// The block preamble: step length, transport and the corner range.
-    BlockRun(StepPhaser& phaser, float level, float depth, float time, std::int32_t samplesPerSixteenth,
-             std::int32_t position, float feedbackFactor)
-        : phaser(phaser), level(level), depth(depth), feedbackFactor(feedbackFactor) {
+    BlockRun(StepPhaser& phaser, const Settings& settings)
+        : phaser(phaser), level(settings.level), depth(settings.depth), feedbackFactor(settings.feedbackFactor) {
         using namespace step_phaser;
-        phaser.clock.beginBlock(1 - static_cast<std::int64_t>(truncToInt((1.0f - time) * timeToSixteenths)),
-                                samplesPerSixteenth, position);
+        phaser.clock.beginBlock(1 - static_cast<std::int64_t>(truncToInt((1.0f - settings.time) * timeToSixteenths)),
+                                settings.samplesPerSixteenth, settings.position);
         span = phaser.span.load(std::memory_order_relaxed);
         base = phaser.base.load(std::memory_order_relaxed);
         clock = phaser.clock;

@@ -2,6 +2,11 @@
 // operation runs on the left and the right sample at once, and each lane gets
 // exactly the single-precision operation the one-channel code would apply, so
 // the results are the same bit for bit; the two unused lanes hold zeros.
+//
+// Plain reference: the one-channel arithmetic of reference/ReferenceModel.h,
+// which the lanes reproduce per channel. Held to it bit for bit by
+// tests/plugins/swirl/ReferenceComparisonTest.cpp and
+// EffectAgainstReferenceTest.cpp.
 #pragma once
 
 #include "NonFinite.h"

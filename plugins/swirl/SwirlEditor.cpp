@@ -1,7 +1,7 @@
 #include "SwirlEditor.h"
 
 #include "Knob.h"
-#include "SwirlIdentity.h"
+#include "SwirlParameters.h"
 
 #include <cstdint>
 

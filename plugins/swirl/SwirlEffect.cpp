@@ -3,8 +3,11 @@
 #include "BlockRuns.h"
 #include "DenormalGuard.h"
 #include "PanelEditor.h"
+#include "StepFlangerBlockRun.h"
+#include "StepPhaserBlockRun.h"
 #include "SwirlEditor.h"
 #include "SwirlIdentity.h"
+#include "SwirlParameters.h"
 #include "TempoSync.h"
 #include "TextCopy.h"
 
@@ -91,24 +94,24 @@ void SwirlEffect::processReplacing(float** inputs, float** outputs, std::int32_t
 }
 
 StepFlanger::BlockRun SwirlEffect::flangerRun(float* params, float level, const TempoSync& sync) {
-    return StepFlanger::BlockRun{*flanger,
-                                 loadParameter(params[swirl::flangerTrans]),
-                                 loadParameter(params[swirl::flangerFeedback]),
-                                 level,
-                                 loadParameter(params[swirl::flangerDepth]),
-                                 loadParameter(params[swirl::flangerTime]),
-                                 sync.samplesPerSixteenth,
-                                 sync.position};
+    const StepFlanger::Settings settings{.trans = loadParameter(params[swirl::flangerTrans]),
+                                         .feedback = loadParameter(params[swirl::flangerFeedback]),
+                                         .level = level,
+                                         .depth = loadParameter(params[swirl::flangerDepth]),
+                                         .time = loadParameter(params[swirl::flangerTime]),
+                                         .samplesPerSixteenth = sync.samplesPerSixteenth,
+                                         .position = sync.position};
+    return StepFlanger::BlockRun{*flanger, settings};
 }
 
 StepPhaser::BlockRun SwirlEffect::phaserRun(float* params, float level, const TempoSync& sync) {
-    return StepPhaser::BlockRun{*phaser,
-                                level,
-                                loadParameter(params[swirl::phaserDepth]),
-                                loadParameter(params[swirl::phaserTime]),
-                                sync.samplesPerSixteenth,
-                                sync.position,
-                                swirl::phaserFeedbackFactor};
+    const StepPhaser::Settings settings{.level = level,
+                                        .depth = loadParameter(params[swirl::phaserDepth]),
+                                        .time = loadParameter(params[swirl::phaserTime]),
+                                        .samplesPerSixteenth = sync.samplesPerSixteenth,
+                                        .position = sync.position,
+                                        .feedbackFactor = swirl::phaserFeedbackFactor};
+    return StepPhaser::BlockRun{*phaser, settings};
 }
 
 void SwirlEffect::setParameter(std::int32_t index, float value) {
@@ -151,7 +154,7 @@ void SwirlEffect::getParameterDisplay(std::int32_t /*index*/, char* text) {
 
 void SwirlEffect::getParameterName(std::int32_t index, char* text) {
     if (!isParameter(index)) return;
-    copyBounded(text, swirl::parameterNames[index], swirl::parameterTextLength);
+    copyBounded(text, swirl::parameters[index].name, swirl::parameterTextLength);
 }
 
 std::int32_t SwirlEffect::getChunk(void** data, bool isPreset) {
@@ -182,8 +185,7 @@ bool SwirlEffect::canParameterBeAutomated(std::int32_t /*index*/) { return true;
 
 bool SwirlEffect::getParameterDefault(std::int32_t index, float* value) {
     if (!isParameter(index)) return false;
-    // Every parameter of a fresh program holds the same value.
-    *value = swirl::defaultValue;
+    *value = swirl::parameters[index].defaultValue;
     return true;
 }
 
@@ -211,10 +213,10 @@ bool SwirlEffect::getProductString(char* text) {
 std::int32_t SwirlEffect::getVendorVersion() { return swirl::vendorVersion; }
 
 std::int32_t SwirlEffect::canDo(char* text) {
-    if (text == nullptr) return -1;
+    if (text == nullptr) return swirl::canDoOther;
     for (const swirl::CanDoAnswer& entry : swirl::canDoAnswers)
         if (std::strcmp(text, entry.text) == 0) return entry.answer;
-    return -1;
+    return swirl::canDoOther;
 }
 
 PanelEditor* SwirlEffect::panel() {

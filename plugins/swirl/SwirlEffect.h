@@ -6,6 +6,8 @@
 #include "ProgramBank.h"
 #include "StepFlanger.h"
 #include "StepPhaser.h"
+#include "SwirlIdentity.h"
+#include "SwirlParameters.h"
 #include "TempoSync.h"
 
 #include <memory>
@@ -42,8 +44,8 @@ public:
 private:
     /// The record of the current program.
     ProgramRecord& currentRecord();
-    bool isParameter(std::int32_t index) const { return index >= 0 && index < numParams; }
-    bool isProgram(std::int32_t index) const { return index >= 0 && index < numPrograms; }
+    static bool isParameter(std::int32_t index) { return index >= 0 && index < swirl::parameterCount; }
+    static bool isProgram(std::int32_t index) { return index >= 0 && index < swirl::programCount; }
 
     /// Each stage's block preamble with the current program's settings.
     StepFlanger::BlockRun flangerRun(float* params, float level, const TempoSync& sync);

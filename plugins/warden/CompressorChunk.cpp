@@ -1,3 +1,9 @@
+// The chunk's passes, in SSE2 vector registers; CompressorChunk.h says what
+// they compute.
+//
+// Plain reference: reference/ReferenceCompressor.h, one frame at a time. Held
+// to it bit for bit by tests/plugins/warden/CompressorCoreTest.cpp
+// (MatchesThePlainModel...) and, through the effect, WardenRenderTest.cpp.
 #include "CompressorChunk.h"
 
 #include "SoftClipper.h"

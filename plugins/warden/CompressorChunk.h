@@ -3,6 +3,10 @@
 // frame-to-frame smoothing with makeup and gain two samples at a time; and,
 // only when a sample of the chunk reaches the knee, the soft clipper two
 // samples at a time. Sample for sample the same as one frame after another.
+//
+// Plain reference: reference/ReferenceCompressor.h, one frame at a time. Held
+// to it bit for bit by tests/plugins/warden/CompressorCoreTest.cpp
+// (MatchesThePlainModel...) and, through the effect, WardenRenderTest.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "CompressorCore.h"
 
 #include "CompressorChunk.h"
-#include "SoftClipper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,14 +58,6 @@ float CompressorCore::coefficient(float sampleRate, float milliseconds) {
     const float samples = sampleRate * kMillisecondsToSeconds * milliseconds;
     const float exponent = -1.0f / samples;
     return static_cast<float>(std::exp(static_cast<double>(exponent)));
-}
-
-float CompressorCore::softClip(double y) {
-    using softclipper::kHeadroom, softclipper::kKnee, softclipper::kSlope;
-    if (std::fabs(y) < kKnee) return static_cast<float>(y);
-    if (y > 0.0) return static_cast<float>(kKnee + kHeadroom * std::tanh((y - kKnee) * kSlope));
-    // Negative samples, and NaN, which passes through as NaN.
-    return static_cast<float>(-(kKnee + kHeadroom * std::tanh((-y - kKnee) * kSlope)));
 }
 
 float CompressorCore::process(std::int32_t frames, float* left, float* right) {

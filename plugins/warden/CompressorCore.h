@@ -2,6 +2,9 @@
 // ratio above the threshold with makeup equal to the threshold's inverse,
 // one-pole attack/release smoothing of the gain, and a tanh soft clipper on
 // every output sample. Takes the user parameters normalised to 0 ... 1.
+//
+// Plain reference: reference/ReferenceCompressor.h. Held to it bit for bit by
+// tests/plugins/warden/CompressorCoreTest.cpp and WardenRenderTest.cpp.
 #pragma once
 
 #include <atomic>
@@ -30,9 +33,6 @@ public:
 
     /// exp(-1 / (fs * 0.001 * T)): the smoother covers 1 - 1/e of a step in T ms.
     static float coefficient(float sampleRate, float milliseconds);
-    /// The fixed clipper: unchanged below 0.7 in magnitude, tanh knee above, never past 1.
-    /// Plain and built on std::tanh; process runs softclipper::clip, which matches it.
-    static float softClip(double y);
 
     float gain() const { return gain_.load(std::memory_order_relaxed); }
     float threshold() const { return threshold_.load(std::memory_order_relaxed); }

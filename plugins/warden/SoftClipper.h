@@ -1,10 +1,12 @@
 // The soft clipper's curve for two samples at once, in double precision:
 // unchanged below the knee, knee + headroom * tanh((|y| - knee) * slope) with
 // the sign of y above it. The tanh is our own, built from exp by range
-// reduction and a polynomial, so that the two lanes run without a branch; it
-// is accurate to a few parts in 1e16, and the curve's single-precision result
-// matches the one built on std::tanh (CompressorCore::softClip, the plain
-// reference) sample for sample.
+// reduction and a polynomial, so that the lanes run without a branch; it is
+// accurate to a few parts in 1e16, and the curve's single-precision result
+// matches the one built on std::tanh sample for sample.
+//
+// Plain reference: reference/PlainSoftClip.h (reference::softClip). Held to it
+// bit for bit, two and four lanes, by tests/plugins/warden/SoftClipperTest.cpp.
 #pragma once
 
 #include <emmintrin.h>
@@ -52,51 +54,78 @@ constexpr double kA4 = 2.0 / 99.0;
 constexpr double kA5 = 1.0 / 495.0;
 constexpr double kA6 = 1.0 / 10395.0;
 
-/// x in both lanes. Constants are spelled out as pairs, so that the compiler
-/// reads them from memory as operands instead of widening scalars in the loop.
-inline Pair splat(double x) { return _mm_set1_pd(x); }
+// The tanh and the curve are written once for any number of double lanes:
+// the two-lane Pair here, the four-lane vector of SoftClipperWide.cpp. Only
+// the compiler's vector arithmetic is used, so the same operations run in the
+// same order at every width and the results agree bit for bit. The four-lane
+// instantiations are inlined into a function built for the wider instructions,
+// hence always_inline. They take and give their vectors by reference: a
+// function of this file passing 256-bit vectors by value would be one whose
+// calling convention differs with and without those instructions.
 
-inline Pair magnitude(Pair y) { return _mm_andnot_pd(splat(-0.0), y); }
+/// The same bits read as 64-bit integers, lane for lane: the type of a
+/// comparison's lane mask.
+template <typename Lanes>
+using LaneBits = decltype(Lanes{} < Lanes{});
 
-inline Pair select(Pair where, Pair yes, Pair no) { return _mm_or_pd(_mm_and_pd(where, yes), _mm_andnot_pd(where, no)); }
+/// kneeTanh for any lane count: tanh of z into result.
+template <typename Lanes>
+[[gnu::always_inline]] inline void kneeTanhOf(const Lanes& z, Lanes& result) {
+    using Bits = LaneBits<Lanes>;
+    // Ordered: where z is NaN the comparison fails and the bound is taken.
+    const Lanes bounded = z < kTanhSaturation ? z : Lanes{} + kTanhSaturation;
+    const Lanes shifted = bounded * kTwoOverLn2 + kRoundingShift;
+    const Lanes n = shifted - kRoundingShift;
+    // Exact but for the low part's rounding; -58 <= n <= 7.
+    const Lanes u = (bounded - n * kHalfLn2High) - n * kHalfLn2Low;
+    const Lanes u2 = u * u;
+    const Lanes even = ((kA6 * u2 + kA4) * u2 + kA2) * u2 + 1.0;
+    const Lanes odd = u * ((kA5 * u2 + kA3) * u2 + 1.0);
+    const Lanes grow = even + odd;    // P(u)
+    const Lanes shrink = even - odd;  // P(-u)
+    // 2^-n built in the exponent bits, a normal number for every n here.
+    const Bits nBits = reinterpret_cast<Bits>(shifted) - kRoundingShiftBits;
+    const Bits scaleBits = (kExponentBias - nBits) << kMantissaBits;
+    // e = exp(-2z) = scale * shrink / grow, and tanh z = (1 - e) / (1 + e)
+    // with both parts multiplied by grow: a single division. From
+    // kTanhSaturation on, scale * shrink < 2^-58 * 1.2 is less than half the
+    // spacing of doubles at grow >= 0.84, so the quotient is exactly 1.
+    const Lanes scaledShrink = reinterpret_cast<Lanes>(scaleBits) * shrink;
+    result = (grow - scaledShrink) / (grow + scaledShrink);
+}
+
+/// clip for any lane count: the curve of y into result.
+template <typename Lanes>
+[[gnu::always_inline]] inline void clipOf(const Lanes& y, Lanes& result) {
+    using Bits = LaneBits<Lanes>;
+    const Bits signBit = reinterpret_cast<Bits>(-Lanes{});
+    const Bits yBits = reinterpret_cast<Bits>(y);
+    const Lanes size = reinterpret_cast<Lanes>(~signBit & yBits);
+    Lanes tanh;
+    kneeTanhOf<Lanes>((size - kKnee) * kSlope, tanh);
+    const Lanes curve = kKnee + kHeadroom * tanh;
+    // Above the knee the curve takes the sign of y, as its negation does for negative y.
+    const Bits signedCurve = reinterpret_cast<Bits>(curve) | (yBits & signBit);
+    // Ordered: NaN fails the comparison and stays y.
+    const Bits aboveKnee = size >= kKnee;
+    result = reinterpret_cast<Lanes>((aboveKnee & signedCurve) | (~aboveKnee & yBits));
+}
 
 }  // namespace detail
 
 /// tanh z for z >= 0, with z past kTanhSaturation (and NaN) taken as
 /// kTanhSaturation. Negative z, from lanes below the knee, give finite values.
 inline Pair kneeTanh(Pair z) {
-    using namespace detail;
-    // minpd answers its second operand where the first is NaN.
-    const Pair bounded = _mm_min_pd(z, splat(kTanhSaturation));
-    const Pair shifted = bounded * splat(kTwoOverLn2) + splat(kRoundingShift);
-    const Pair n = shifted - splat(kRoundingShift);
-    // Exact but for the low part's rounding; -58 <= n <= 7.
-    const Pair u = (bounded - n * splat(kHalfLn2High)) - n * splat(kHalfLn2Low);
-    const Pair u2 = u * u;
-    const Pair even = ((splat(kA6) * u2 + splat(kA4)) * u2 + splat(kA2)) * u2 + splat(1.0);
-    const Pair odd = u * ((splat(kA5) * u2 + splat(kA3)) * u2 + splat(1.0));
-    const Pair grow = even + odd;    // P(u)
-    const Pair shrink = even - odd;  // P(-u)
-    // 2^-n built in the exponent bits, a normal number for every n here.
-    const __m128i nBits = _mm_sub_epi64(_mm_castpd_si128(shifted), _mm_set1_epi64x(kRoundingShiftBits));
-    const __m128i scaleBits = _mm_slli_epi64(_mm_sub_epi64(_mm_set1_epi64x(kExponentBias), nBits), kMantissaBits);
-    // e = exp(-2z) = scale * shrink / grow, and tanh z = (1 - e) / (1 + e)
-    // with both parts multiplied by grow: a single division. From
-    // kTanhSaturation on, scale * shrink < 2^-58 * 1.2 is less than half the
-    // spacing of doubles at grow >= 0.84, so the quotient is exactly 1.
-    const Pair scaledShrink = _mm_castsi128_pd(scaleBits) * shrink;
-    return (grow - scaledShrink) / (grow + scaledShrink);
+    Pair tanh;
+    detail::kneeTanhOf(z, tanh);
+    return tanh;
 }
 
 /// The curve for both lanes; NaN passes through unchanged.
 inline Pair clip(Pair y) {
-    using namespace detail;
-    const Pair size = magnitude(y);
-    const Pair curve = splat(kKnee) + splat(kHeadroom) * kneeTanh((size - splat(kKnee)) * splat(kSlope));
-    // Above the knee the curve takes the sign of y, as its negation does for negative y.
-    const Pair signedCurve = _mm_or_pd(curve, _mm_and_pd(y, splat(-0.0)));
-    // NaN fails the comparison and stays y.
-    return select(_mm_cmpge_pd(size, splat(kKnee)), signedCurve, y);
+    Pair curve;
+    detail::clipOf(y, curve);
+    return curve;
 }
 
 /// clip for one sample, in single precision as the core stores it.

@@ -1,3 +1,9 @@
+// The soft clipper four samples at a time: the curve of SoftClipper.h, one
+// template for both widths, built here for the 256-bit instructions.
+//
+// Plain reference: reference/PlainSoftClip.h (reference::softClip). Held to it
+// bit for bit by tests/plugins/warden/SoftClipperTest.cpp, where the processor
+// has the wider instructions.
 #include "SoftClipperWide.h"
 
 #include <immintrin.h>
@@ -15,40 +21,12 @@ namespace {
 
 using Quad = __m256d;
 
-VT_WIDE inline Quad splat4(double x) { return _mm256_set1_pd(x); }
-
-VT_WIDE inline Quad select4(Quad where, Quad yes, Quad no) {
-    return _mm256_or_pd(_mm256_and_pd(where, yes), _mm256_andnot_pd(where, no));
-}
-
-// kneeTanh, four lanes wide.
-VT_WIDE inline Quad kneeTanh4(Quad z) {
-    using namespace detail;
-    const Quad bounded = _mm256_min_pd(z, splat4(kTanhSaturation));
-    const Quad shifted = bounded * splat4(kTwoOverLn2) + splat4(kRoundingShift);
-    const Quad n = shifted - splat4(kRoundingShift);
-    const Quad u = (bounded - n * splat4(kHalfLn2High)) - n * splat4(kHalfLn2Low);
-    const Quad u2 = u * u;
-    const Quad even = ((splat4(kA6) * u2 + splat4(kA4)) * u2 + splat4(kA2)) * u2 + splat4(1.0);
-    const Quad odd = u * ((splat4(kA5) * u2 + splat4(kA3)) * u2 + splat4(1.0));
-    const Quad grow = even + odd;
-    const Quad shrink = even - odd;
-    const __m256i nBits = _mm256_sub_epi64(_mm256_castpd_si256(shifted), _mm256_set1_epi64x(kRoundingShiftBits));
-    const __m256i scaleBits =
-        _mm256_slli_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(kExponentBias), nBits), kMantissaBits);
-    const Quad scaledShrink = _mm256_castsi256_pd(scaleBits) * shrink;
-    return (grow - scaledShrink) / (grow + scaledShrink);
-}
-
-// clip, four lanes wide.
+// The curve of SoftClipper.h, four lanes wide: the same template, inlined here
+// where the wider instructions are allowed.
 VT_WIDE inline Quad clip4(Quad y) {
-    using namespace detail;
-    const Quad signBit = splat4(-0.0);
-    const Quad size = _mm256_andnot_pd(signBit, y);
-    const Quad curve = splat4(kKnee) + splat4(kHeadroom) * kneeTanh4((size - splat4(kKnee)) * splat4(kSlope));
-    const Quad signedCurve = _mm256_or_pd(curve, _mm256_and_pd(y, signBit));
-    // Ordered and quiet, like the narrow comparison: NaN fails it and stays y.
-    return select4(_mm256_cmp_pd(size, splat4(kKnee), _CMP_GE_OQ), signedCurve, y);
+    Quad curve;
+    detail::clipOf(y, curve);
+    return curve;
 }
 
 bool detectWideClip() {

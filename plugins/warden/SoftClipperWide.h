@@ -1,6 +1,6 @@
 // The soft clipper four samples at a time, on processors with 256-bit vector
-// arithmetic: the same operations in the same order as SoftClipper.h, so the
-// same results bit for bit, in half the instructions.
+// arithmetic: the same template as SoftClipper.h, so the same operations in
+// the same order and the same results bit for bit, in half the instructions.
 #pragma once
 
 #include "SoftClipper.h"

@@ -69,8 +69,10 @@ void WardenEditor::addMeter() {
     std::int32_t x = meterX;
     for (const float threshold : ledThresholds) {
         auto* led = new ReductionLed(x, meterY, ledSize, ledSize, threshold, ledBitmap, ledFrameOffset);
-        led->paramIndex = warden::kMeter;
+        led->paramIndex = warden::meter;
         led->owner = this;
+        // Set like every control of the panel, though a reduction LED never
+        // notifies the effect nor begins an edit, so nothing consults it.
         led->automated = true;
         addControl(led);
         x += ledSize;
@@ -78,7 +80,7 @@ void WardenEditor::addMeter() {
 }
 
 void WardenEditor::addKnobs() {
-    for (const std::int32_t index : {warden::kThreshold, warden::kAttack, warden::kRelease}) {
+    for (const std::int32_t index : {warden::threshold, warden::attack, warden::release}) {
         auto* knob = new Knob(knobX[index], knobY, knobSize, knobSize, noDetent, noDetent, knobStrip, knobMask,
                               knobSize, knobFrames);
         knob->paramIndex = index;

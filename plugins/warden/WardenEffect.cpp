@@ -2,8 +2,11 @@
 
 #include "DenormalGuard.h"
 #include "PanelEditor.h"
+#include "ParameterValue.h"
 #include "TextCopy.h"
 #include "WardenEditor.h"
+#include "WardenIdentity.h"
+#include "WardenParameters.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,11 +15,8 @@
 #include <limits>
 #include <new>
 
-using namespace warden;
-
 static_assert(std::endian::native == std::endian::little, "the chunk's floats are stored as the host reads them");
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559, "chunk values are IEEE-754 singles");
-static_assert(std::atomic_ref<float>::is_always_lock_free, "the audio thread must never wait on a parameter");
 
 namespace {
 
@@ -31,16 +31,18 @@ EditorBase* createPanel(EffectBase* effect) {
 
 }  // namespace
 
-WardenEffect::WardenEffect(HostCallback callback) : ExtendedEffect(callback, kProgramCount, kParameterCount) {
-    setNumInputs(kInputCount);
-    setNumOutputs(kOutputCount);
+WardenEffect::WardenEffect(HostCallback callback)
+    : ExtendedEffect(callback, warden::programCount, warden::parameterCount) {
+    setNumInputs(warden::inputCount);
+    setNumOutputs(warden::outputCount);
     setProgramChunks(false);
     setCanReplacing(true);
-    setUniqueId(kUniqueId);
+    setUniqueId(warden::uniqueId);
     curProgram = 0;
-    copyBounded(programName, kDefaultProgramName, kProgramNameLength);
+    copyBounded(programName, warden::defaultProgramName, warden::programNameLength);
     core = std::make_unique<CompressorCore>();
-    for (std::int32_t i = 0; i < kParameterCount; ++i) storeParameter(i, kParameters[i].defaultValue);
+    for (std::int32_t i = 0; i < warden::parameterCount; ++i)
+        storeParameter(params[i], warden::parameters[i].defaultValue);
     // The audio follows the values a host reads back even before it sets a
     // sample rate; the gain still starts at 0 and fades in.
     core->setSampleRate(sampleRate);
@@ -51,18 +53,10 @@ WardenEffect::WardenEffect(HostCallback callback) : ExtendedEffect(callback, kPr
 
 WardenEffect::~WardenEffect() = default;
 
-float WardenEffect::loadParameter(std::int32_t index) {
-    return std::atomic_ref<float>(params[index]).load(std::memory_order_relaxed);
-}
-
-void WardenEffect::storeParameter(std::int32_t index, float value) {
-    std::atomic_ref<float>(params[index]).store(value, std::memory_order_relaxed);
-}
-
 void WardenEffect::applyParametersToCore() {
-    core->setThreshold(loadParameter(kThreshold));
-    core->setAttack(loadParameter(kAttack));
-    core->setRelease(loadParameter(kRelease));
+    core->setThreshold(loadParameter(params[warden::threshold]));
+    core->setAttack(loadParameter(params[warden::attack]));
+    core->setRelease(loadParameter(params[warden::release]));
 }
 
 void WardenEffect::setSampleRate(float rate) {
@@ -94,16 +88,16 @@ void WardenEffect::processReplacing(float** inputs, float** outputs, std::int32_
 void WardenEffect::setParameter(std::int32_t index, float value) {
     if (!isParameter(index)) return;
     // An unchanged value costs neither a recompute nor a redraw; NaN never matches.
-    if (value == loadParameter(index)) return;
-    storeParameter(index, value);
+    if (value == loadParameter(params[index])) return;
+    storeParameter(params[index], value);
     switch (index) {
-        case kThreshold:
+        case warden::threshold:
             core->setThreshold(value);
             break;
-        case kAttack:
+        case warden::attack:
             core->setAttack(value);
             break;
-        case kRelease:
+        case warden::release:
             core->setRelease(value);
             break;
         default:
@@ -114,7 +108,9 @@ void WardenEffect::setParameter(std::int32_t index, float value) {
     redrawPanel();
 }
 
-float WardenEffect::getParameter(std::int32_t index) { return isParameter(index) ? loadParameter(index) : 0.0f; }
+float WardenEffect::getParameter(std::int32_t index) {
+    return isParameter(index) ? loadParameter(params[index]) : 0.0f;
+}
 
 void WardenEffect::setProgram(std::int32_t program) {
     curProgram = program;
@@ -122,39 +118,39 @@ void WardenEffect::setProgram(std::int32_t program) {
     redrawPanel();
 }
 
-void WardenEffect::setProgramName(char* name) { copyBounded(programName, name, kProgramNameLength); }
+void WardenEffect::setProgramName(char* name) { copyBounded(programName, name, warden::programNameLength); }
 
-void WardenEffect::getProgramName(char* name) { copyBounded(name, programName, kProgramNameLength); }
+void WardenEffect::getProgramName(char* name) { copyBounded(name, programName, warden::programNameLength); }
 
 void WardenEffect::getParameterLabel(std::int32_t /*index*/, char* label) {
-    copyBounded(label, kParameterLabel, kParameterTextLength);
+    copyBounded(label, warden::parameterLabel, warden::parameterTextLength);
 }
 
 void WardenEffect::getParameterDisplay(std::int32_t /*index*/, char* text) {
-    copyBounded(text, kParameterDisplay, kParameterTextLength);
+    copyBounded(text, warden::parameterDisplay, warden::parameterTextLength);
 }
 
 void WardenEffect::getParameterName(std::int32_t index, char* text) {
     // A parameter without a name leaves the host's buffer as it was.
-    if (!isParameter(index) || kParameters[index].name == nullptr) return;
-    copyBounded(text, kParameters[index].name, kParameterTextLength);
+    if (!isParameter(index) || warden::parameters[index].name == nullptr) return;
+    copyBounded(text, warden::parameters[index].name, warden::parameterTextLength);
 }
 
 std::int32_t WardenEffect::getChunk(void** data, bool /*isPreset*/) {
     *data = params;
-    return kChunkSize;
+    return warden::chunkSize;
 }
 
 std::int32_t WardenEffect::setChunk(void* data, std::int32_t byteSize, bool /*isPreset*/) {
     if (data == nullptr || byteSize <= 0) return 0;
     // Only whole values are taken: a partly copied float would be a value the
     // host never stored.
-    const std::int32_t count = std::min(byteSize, kChunkSize) / static_cast<std::int32_t>(sizeof(float));
+    const std::int32_t count = std::min(byteSize, warden::chunkSize) / static_cast<std::int32_t>(sizeof(float));
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::int32_t i = 0; i < count; ++i) {
         float value;
         std::memcpy(&value, bytes + i * sizeof(float), sizeof value);
-        storeParameter(i, value);
+        storeParameter(params[i], value);
     }
     applyParametersToCore();
     reloadPanel();
@@ -165,7 +161,7 @@ bool WardenEffect::canParameterBeAutomated(std::int32_t /*index*/) { return true
 
 bool WardenEffect::getParameterDefault(std::int32_t index, float* value) {
     if (!isParameter(index)) return false;
-    *value = warden::kParameters[index].defaultValue;
+    *value = warden::parameters[index].defaultValue;
     return true;
 }
 
@@ -175,26 +171,26 @@ bool WardenEffect::getProgramNameIndexed(std::int32_t /*category*/, std::int32_t
 }
 
 bool WardenEffect::getEffectName(char* text) {
-    copyBounded(text, kEffectName, kEffectNameLength);
+    copyBounded(text, warden::effectName, warden::effectNameLength);
     return true;
 }
 
 bool WardenEffect::getVendorString(char* text) {
-    copyBounded(text, kVendorString, kVendorTextLength);
+    copyBounded(text, warden::vendorString, warden::vendorTextLength);
     return true;
 }
 
 bool WardenEffect::getProductString(char* text) {
-    copyBounded(text, kProductString, kVendorTextLength);
+    copyBounded(text, warden::productString, warden::vendorTextLength);
     return true;
 }
 
-std::int32_t WardenEffect::getVendorVersion() { return kVendorVersion; }
+std::int32_t WardenEffect::getVendorVersion() { return warden::vendorVersion; }
 
 std::int32_t WardenEffect::canDo(char* text) {
-    for (const CanDoAnswer& entry : kCanDoAnswers)
+    for (const warden::CanDoAnswer& entry : warden::canDoAnswers)
         if (std::strcmp(text, entry.text) == 0) return entry.answer;
-    return kCanDoOther;
+    return warden::canDoOther;
 }
 
 PanelEditor* WardenEffect::panel() {
@@ -227,11 +223,11 @@ void WardenEffect::updateMeter(float gain) {
     // Tenths of gain in single precision: the meter moves only when the gain
     // crosses a tenth, which keeps drawing out of most audio blocks.
     const float shown = std::trunc(gain * 10.0f);
-    const float stored = std::trunc(loadParameter(kMeter) * 10.0f);
+    const float stored = std::trunc(loadParameter(params[warden::meter]) * 10.0f);
     if (shown == stored) return;
-    storeParameter(kMeter, gain);
+    storeParameter(params[warden::meter], gain);
     // The meter's LEDs take the gain, as from every other path, and show
     // the reduction themselves.
-    pushToPanel(kMeter, gain);
+    pushToPanel(warden::meter, gain);
     redrawPanel();
 }

@@ -5,6 +5,7 @@
 
 #include "CompressorCore.h"
 #include "ExtendedEffect.h"
+#include "WardenIdentity.h"
 #include "WardenParameters.h"
 
 #include <atomic>
@@ -45,9 +46,7 @@ public:
     const CompressorCore& compressor() const { return *core; }
 
 private:
-    static bool isParameter(std::int32_t index) { return index >= 0 && index < warden::kParameterCount; }
-    float loadParameter(std::int32_t index);
-    void storeParameter(std::int32_t index, float value);
+    static bool isParameter(std::int32_t index) { return index >= 0 && index < warden::parameterCount; }
     /// Sets the core's threshold, attack and release from the stored values.
     void applyParametersToCore();
 
@@ -65,9 +64,9 @@ private:
     void updateMeter(float gain);
 
     // Plain floats, because getChunk hands the host their address; every access
-    // from the effect goes through std::atomic_ref, since the audio thread, the
-    // host's threads and the panel's thread all reach them.
-    alignas(std::atomic_ref<float>::required_alignment) float params[warden::kParameterCount];
-    char programName[warden::kProgramNameStorage];
+    // from the effect goes through loadParameter and storeParameter, since the
+    // audio thread, the host's threads and the panel's thread all reach them.
+    alignas(std::atomic_ref<float>::required_alignment) float params[warden::parameterCount];
+    char programName[warden::programNameStorage];
     std::unique_ptr<CompressorCore> core;
 };

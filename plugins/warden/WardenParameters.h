@@ -1,41 +1,18 @@
-// What the compressor plug-in is: the identity it answers to the host, its
-// parameters with their names and defaults, the texts it hands out and the
-// layout of its chunk. Everything a host can read about the plug-in without
-// running audio is fixed here.
+// The plug-in's parameters: their indices, names and defaults, the texts the
+// host reads for every one of them, and the layout of the chunk that holds
+// their values. Who the plug-in is, is in WardenIdentity.h.
 #pragma once
-
-#include "HostInterface.h"
 
 #include <cstdint>
 
 namespace warden {
 
-inline constexpr char kEffectName[] = "Stern Warden";
-inline constexpr char kProductString[] = "Stern Warden";
-inline constexpr char kVendorString[] = "Velmora Tonal Works";
-inline constexpr std::int32_t kVendorVersion = 1000;
-inline constexpr std::int32_t kUniqueId = fourCharacters('V', 'T', 'L', 'I');
-
-inline constexpr std::int32_t kProgramCount = 1;
-inline constexpr std::int32_t kInputCount = 2;
-inline constexpr std::int32_t kOutputCount = 2;
-inline constexpr char kDefaultProgramName[] = "Default";
-
-// Longest texts handed to the host; each buffer also takes a terminating zero.
-inline constexpr std::int32_t kEffectNameLength = 32;
-inline constexpr std::int32_t kVendorTextLength = 64;
-inline constexpr std::int32_t kParameterTextLength = 8;
-inline constexpr std::int32_t kProgramNameLength = 24;
-// The program name's storage: room for the longest name and more.
-inline constexpr std::int32_t kProgramNameStorage = 32;
-
-enum ParameterIndex : std::int32_t {
-    kThreshold = 0,
-    kAttack = 1,
-    kRelease = 2,
-    // Not a control: the compressor's gain at the last meter update.
-    kMeter = 3,
-    kParameterCount = 4,
+enum Parameter : std::int32_t {
+    threshold,  // threshold -(1 - x) * 20 dB, makeup its inverse
+    attack,     // 1 + 100 * x milliseconds
+    release,    // 1 + 1000 * x milliseconds
+    meter,      // not a control: the compressor's gain at the last meter update
+    parameterCount
 };
 
 struct ParameterInfo {
@@ -45,7 +22,7 @@ struct ParameterInfo {
 };
 
 // Defaults: threshold -8 dB with +8 dB makeup, 16 ms attack, 501 ms release.
-inline constexpr ParameterInfo kParameters[kParameterCount] = {
+inline constexpr ParameterInfo parameters[parameterCount] = {
     {"Thresh", 0.6f},
     {"Attack", 0.15f},
     {"Release", 0.5f},
@@ -53,24 +30,11 @@ inline constexpr ParameterInfo kParameters[kParameterCount] = {
 };
 
 // Every parameter carries the same label and display, whatever its value.
-inline constexpr char kParameterLabel[] = "Moo";
-inline constexpr char kParameterDisplay[] = "A few";
+inline constexpr char parameterLabel[] = "Moo";
+inline constexpr char parameterDisplay[] = "A few";
 
 // The chunk is the four parameter values, little-endian single-precision
 // floats in index order, with no header.
-inline constexpr std::int32_t kChunkSize = kParameterCount * static_cast<std::int32_t>(sizeof(float));
-
-struct CanDoAnswer {
-    const char* text;
-    std::int32_t answer;
-};
-
-// Exact, case-sensitive matches; any other text answers kCanDoOther.
-inline constexpr CanDoAnswer kCanDoAnswers[] = {
-    {"receiveVstEvents", 1},
-    {"receiveVstMidiEvent", -1},
-    {"receiveVstTimeInfo", 1},
-};
-inline constexpr std::int32_t kCanDoOther = -1;
+inline constexpr std::int32_t chunkSize = parameterCount * static_cast<std::int32_t>(sizeof(float));
 
 }  // namespace warden

@@ -17,14 +17,14 @@ TEST(FreshGenerators, FirstStepsOfTheFirstInstancesDrawTheFirstTwoValues) {
     StepFlanger flanger;
     StepPhaser phaser;
     float left = 0.25f, right = -0.25f;
-    flanger.process(1, &left, &right, 0.03f, 0.03f, 1.0f, 1.0f, 0.03f, 1, 1);
+    flanger.process(1, &left, &right, {0.03f, 0.03f, 1.0f, 1.0f, 0.03f, 1, 1});
     EXPECT_NEAR(flanger.getTargetLeft(), 0.52614f, 1e-5f);
     EXPECT_NEAR(flanger.getTargetRight(), 0.74106f, 1e-5f);
     EXPECT_EQ(flanger.getTargetLeft(), static_cast<float>(firstDraw * 2.0));
     EXPECT_EQ(flanger.getTargetRight(), static_cast<float>(secondDraw * 2.0));
 
     // The phaser draws from its own generator, so it too sees the first values.
-    phaser.process(1, &left, &right, 1.0f, 1.0f, 0.03f, 0, 1, 0.8f);
+    phaser.process(1, &left, &right, {1.0f, 1.0f, 0.03f, 0, 1, 0.8f});
     EXPECT_NEAR(phaser.getCornerLeft(), 0.037711f, 1e-6f);
     EXPECT_NEAR(phaser.getCornerRight(), 0.040148f, 1e-6f);
     EXPECT_EQ(phaser.getCornerLeft(),

@@ -27,7 +27,7 @@ struct Flanger {
     StepRandom random{StepRandom::seed};
     StepFlanger flanger{random};
     void process(float* left, float* right, std::int32_t frames, float parameter) {
-        flanger.process(frames, left, right, 1.0f, 1.0f, 1.0f, parameter, 0.0f, 20, 0);
+        flanger.process(frames, left, right, {1.0f, 1.0f, 1.0f, parameter, 0.0f, 20, 0});
     }
 };
 
@@ -35,7 +35,7 @@ struct Phaser {
     StepRandom random{StepRandom::seed};
     StepPhaser phaser{random};
     void process(float* left, float* right, std::int32_t frames, float parameter) {
-        phaser.process(frames, left, right, 1.0f, parameter, 1.0f, 20, 0, 0.8f);
+        phaser.process(frames, left, right, {1.0f, parameter, 1.0f, 20, 0, 0.8f});
     }
 };
 

@@ -60,8 +60,8 @@ TEST(ReferenceComparison, FlangerMatchesThePlainVersionBitForBit) {
         StepFlanger flanger{random};
         reference::Flanger plain;
         for (const Block& b : blocksOver(left.size())) {
-            flanger.process(b.frames, left.data() + b.first, right.data() + b.first, c.trans, c.feedback, c.level,
-                            c.depth, c.time, c.samplesPerSixteenth, b.position);
+            flanger.process(b.frames, left.data() + b.first, right.data() + b.first,
+                            {c.trans, c.feedback, c.level, c.depth, c.time, c.samplesPerSixteenth, b.position});
             plain.process(b.frames, expectedLeft.data() + b.first, expectedRight.data() + b.first, c.trans,
                           c.feedback, c.level, c.depth, c.time, c.samplesPerSixteenth, b.position);
         }
@@ -90,8 +90,8 @@ TEST(ReferenceComparison, PhaserMatchesThePlainVersionBitForBit) {
         StepPhaser phaser{random};
         reference::Phaser plain;
         for (const Block& b : blocksOver(left.size())) {
-            phaser.process(b.frames, left.data() + b.first, right.data() + b.first, c.level, c.depth, c.time,
-                           c.samplesPerSixteenth, b.position, 0.8f);
+            phaser.process(b.frames, left.data() + b.first, right.data() + b.first,
+                           {c.level, c.depth, c.time, c.samplesPerSixteenth, b.position, 0.8f});
             plain.process(b.frames, expectedLeft.data() + b.first, expectedRight.data() + b.first, c.level, c.depth,
                           c.time, c.samplesPerSixteenth, b.position, 0.8f);
         }

@@ -25,8 +25,8 @@ struct Settings {
 void run(StepFlanger& flanger, std::vector<float>& left, std::vector<float>& right, const Settings& s,
          std::int32_t samplesPerSixteenth, std::int32_t position, std::size_t first = 0, std::size_t count = 0) {
     if (count == 0) count = left.size() - first;
-    flanger.process(static_cast<std::int32_t>(count), left.data() + first, right.data() + first, s.trans,
-                    s.feedback, s.level, s.depth, s.time, samplesPerSixteenth, position);
+    flanger.process(static_cast<std::int32_t>(count), left.data() + first, right.data() + first,
+                    {s.trans, s.feedback, s.level, s.depth, s.time, samplesPerSixteenth, position});
 }
 
 // Sample indices within a block at which a step drew new targets.
@@ -36,7 +36,7 @@ std::vector<int> stepsDuring(StepFlanger& flanger, int frames, std::int32_t posi
     float left = 0.0f, right = 0.0f;
     for (int i = 0; i < frames; ++i) {
         const float before = flanger.getTargetLeft();
-        flanger.process(1, &left, &right, wide.trans, wide.feedback, wide.level, wide.depth, wide.time, 1, position);
+        flanger.process(1, &left, &right, {wide.trans, wide.feedback, wide.level, wide.depth, wide.time, 1, position});
         if (flanger.getTargetLeft() != before) steps.push_back(i);
     }
     return steps;
@@ -95,7 +95,7 @@ TEST(StepFlanger, StepLengthCountsOneToNineSixteenthsAndSaturatesOutsideTheRange
         StepRandom random{StepRandom::seed};
         StepFlanger flanger{random};
         float left = 0.0f, right = 0.0f;
-        flanger.process(0, &left, &right, 0.03f, 0.03f, 1.0f, 1.0f, c.time, 10, stopped);
+        flanger.process(0, &left, &right, {0.03f, 0.03f, 1.0f, 1.0f, c.time, 10, stopped});
         EXPECT_EQ(flanger.getClock().getStepLength(), c.stepLength) << c.time;
     }
 }
@@ -109,7 +109,7 @@ TEST(StepFlanger, GlideRisesWithTransFromItsFloorToAlmostOne) {
         StepRandom random{StepRandom::seed};
         StepFlanger flanger{random};
         float left = 0.0f, right = 0.0f;
-        flanger.process(0, &left, &right, c.trans, 0.0f, 1.0f, 1.0f, 0.0f, 1, stopped);
+        flanger.process(0, &left, &right, {c.trans, 0.0f, 1.0f, 1.0f, 0.0f, 1, stopped});
         EXPECT_NEAR(flanger.getGlide(), c.glide, 5e-6) << c.trans;
     }
 }
@@ -118,7 +118,7 @@ TEST(StepFlanger, ABlockOfNoFramesStillSetsStepLengthGlideAndSync) {
     StepRandom random{StepRandom::seed};
     StepFlanger flanger{random};
     float left = 0.0f, right = 0.0f;
-    flanger.process(0, &left, &right, 1.0f, 0.0f, 1.0f, 1.0f, 0.5f, 10, 7);
+    flanger.process(0, &left, &right, {1.0f, 0.0f, 1.0f, 1.0f, 0.5f, 10, 7});
     EXPECT_EQ(flanger.getClock().getStepLength(), 50);
     EXPECT_EQ(flanger.getGlide(), 0.149999f + 0.84999f);
     EXPECT_TRUE(flanger.getClock().isSynced());
@@ -158,7 +158,7 @@ TEST(StepFlanger, NoSamplesPerSixteenthDrawsNewTargetsEverySample) {
     StepFlanger flanger{random};
     for (int n = 0; n < 4; ++n) {
         float left = 0.0f, right = 0.0f;
-        flanger.process(1, &left, &right, 0.03f, 0.03f, 1.0f, 0.5f, 0.03f, 0, stopped);
+        flanger.process(1, &left, &right, {0.03f, 0.03f, 1.0f, 0.5f, 0.03f, 0, stopped});
         EXPECT_EQ(flanger.getTargetLeft(), static_cast<float>(sequence.next() * 0.5f * 2.0));
         EXPECT_EQ(flanger.getTargetRight(), static_cast<float>(sequence.next() * 0.5f * 2.0));
     }
@@ -196,7 +196,7 @@ TEST(StepFlanger, ReadIndexOutsideTheRingIsReducedAsItAdvances) {
     StepFlanger flanger{random};
     flanger.setSampleRate(1e30f);
     float left = 1.0f, right = 1.0f;
-    flanger.process(1, &left, &right, 0.03f, 0.03f, 1.0f, 1.0f, 0.03f, 1, 1);
+    flanger.process(1, &left, &right, {0.03f, 0.03f, 1.0f, 1.0f, 0.03f, 1, 1});
     EXPECT_EQ(flanger.getReadIndex(), 0);
     EXPECT_EQ(flanger.getWriteIndex(), 1);
 }

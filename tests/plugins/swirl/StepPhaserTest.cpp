@@ -24,8 +24,8 @@ TEST(StepPhaser, BeforeItsFirstStepTheChainPassesItsInputWithFeedback) {
         StepRandom fresh{StepRandom::seed};
         StepPhaser phaserAtLevel{fresh};
         std::vector<float> left = input, right = input;
-        phaserAtLevel.process(static_cast<std::int32_t>(input.size()), left.data(), right.data(), l.level, 1.0f,
-                              0.03f, 100, 0, feedbackFactor);
+        phaserAtLevel.process(static_cast<std::int32_t>(input.size()), left.data(), right.data(),
+                              {l.level, 1.0f, 0.03f, 100, 0, feedbackFactor});
         float previous = 0.0f;
         for (std::size_t n = 0; n < input.size(); ++n) {
             const float chain = input[n] + feedbackFactor * previous;
@@ -51,7 +51,7 @@ TEST(StepPhaser, StepLengthCountsFiveToOneSixteenthsWithTheFormulaAtTheEdges) {
         StepRandom random{StepRandom::seed};
         StepPhaser phaser{random};
         float left = 0.0f, right = 0.0f;
-        phaser.process(0, &left, &right, 1.0f, 1.0f, c.time, 7, stopped, feedbackFactor);
+        phaser.process(0, &left, &right, {1.0f, 1.0f, c.time, 7, stopped, feedbackFactor});
         EXPECT_EQ(phaser.getClock().getStepLength(), 7 * c.sixteenths) << c.time;
     }
 }
@@ -60,10 +60,10 @@ TEST(StepPhaser, ABlockOfNoFramesStillSyncsTheCounter) {
     StepRandom random{StepRandom::seed};
     StepPhaser phaser{random};
     float left = 0.0f, right = 0.0f;
-    phaser.process(0, &left, &right, 1.0f, 1.0f, 1.0f, 10, 6, feedbackFactor);
+    phaser.process(0, &left, &right, {1.0f, 1.0f, 1.0f, 10, 6, feedbackFactor});
     EXPECT_TRUE(phaser.getClock().isSynced());
     EXPECT_EQ(phaser.getClock().getStepCounter(), 6);
-    phaser.process(0, &left, &right, 1.0f, 1.0f, 1.0f, 10, stopped, feedbackFactor);
+    phaser.process(0, &left, &right, {1.0f, 1.0f, 1.0f, 10, stopped, feedbackFactor});
     EXPECT_FALSE(phaser.getClock().isSynced());
     EXPECT_EQ(phaser.getClock().getStepCounter(), 6);
 }
@@ -72,7 +72,7 @@ TEST(StepPhaser, WithoutDepthEveryStepSetsBothCornersToTheBase) {
     StepRandom random{StepRandom::seed};
     StepPhaser phaser{random};
     std::vector<float> left = noise(64, 6), right = noise(64, 7);
-    phaser.process(64, left.data(), right.data(), 1.0f, 0.0f, 1.0f, 4, 4, feedbackFactor);
+    phaser.process(64, left.data(), right.data(), {1.0f, 0.0f, 1.0f, 4, 4, feedbackFactor});
     EXPECT_EQ(phaser.getCornerLeft(), StepPhaser::initialBase);
     EXPECT_EQ(phaser.getCornerRight(), StepPhaser::initialBase);
     // At 44100 Hz the 700 Hz corner gives every stage the coefficient 0.93846.
@@ -100,13 +100,13 @@ TEST(StepPhaser, ACornerFromSettingsFarOutOfRangeKeepsTheOutputFinite) {
         StepPhaser phaser{random};
         phaser.setSampleRate(c.rate);
         std::vector<float> left = noise(64, 7), right = noise(64, 8);
-        phaser.process(64, left.data(), right.data(), 1.0f, c.depth, 0.0f, 10000, start, feedbackFactor);
+        phaser.process(64, left.data(), right.data(), {1.0f, c.depth, 0.0f, 10000, start, feedbackFactor});
         phaser.setSampleRate(44100.0f);
         for (int block = 0; block < 64; ++block) {
             left = noise(64, 9 + block);
             right = noise(64, 100 + block);
-            phaser.process(64, left.data(), right.data(), 1.0f, 1.0f, 0.0f, 10000, start + 64 * (block + 1),
-                           feedbackFactor);
+            phaser.process(64, left.data(), right.data(),
+                           {1.0f, 1.0f, 0.0f, 10000, start + 64 * (block + 1), feedbackFactor});
             for (std::size_t n = 0; n < left.size(); ++n) {
                 ASSERT_TRUE(std::isfinite(left[n])) << block << ", " << n;
                 ASSERT_TRUE(std::isfinite(right[n])) << block << ", " << n;
@@ -122,7 +122,7 @@ TEST(StepPhaser, CornersAtFullDepthStayWithin450And950Hertz) {
     const float highest = StepPhaser::initialBase + 0.5f * StepPhaser::initialSpan;
     for (int step = 0; step < 2000; ++step) {
         float left = 0.1f, right = -0.1f;
-        phaser.process(1, &left, &right, 1.0f, 1.0f, 1.0f, 0, stopped, feedbackFactor);
+        phaser.process(1, &left, &right, {1.0f, 1.0f, 1.0f, 0, stopped, feedbackFactor});
         ASSERT_GE(phaser.getCornerLeft(), lowest - 1e-7f);
         ASSERT_LE(phaser.getCornerLeft(), highest + 1e-7f);
         ASSERT_GE(phaser.getCornerRight(), lowest - 1e-7f);

@@ -33,7 +33,7 @@ void bmStepFlanger(benchmark::State& state) {
     for (auto _ : state) {
         std::copy(input.begin(), input.end(), left.begin());
         std::copy(input.begin(), input.end(), right.begin());
-        flanger.process(frames, left.data(), right.data(), v, v, v, v, v, 5512, 0);
+        flanger.process(frames, left.data(), right.data(), {v, v, v, v, v, 5512, 0});
         benchmark::DoNotOptimize(left.data());
     }
     state.SetItemsProcessed(state.iterations() * frames);
@@ -50,7 +50,7 @@ void bmStepPhaser(benchmark::State& state) {
     for (auto _ : state) {
         std::copy(input.begin(), input.end(), left.begin());
         std::copy(input.begin(), input.end(), right.begin());
-        phaser.process(frames, left.data(), right.data(), v, v, v, 5512, 0, 0.8f);
+        phaser.process(frames, left.data(), right.data(), {v, v, v, 5512, 0, 0.8f});
         benchmark::DoNotOptimize(left.data());
     }
     state.SetItemsProcessed(state.iterations() * frames);

@@ -1,7 +1,7 @@
 // The vectorised soft clipper against the plain one built on std::tanh: over
 // the whole knee densely, at its edges, on random and extreme samples, and
 // its tanh against std::tanh in double precision.
-#include "CompressorCore.h"
+#include "PlainSoftClip.h"
 #include "SoftClipper.h"
 #include "SoftClipperWide.h"
 
@@ -71,7 +71,7 @@ public:
 private:
     void note(double y, float fast) {
         ++samples;
-        const std::int64_t ulps = ulpsBetween(CompressorCore::softClip(y), fast);
+        const std::int64_t ulps = ulpsBetween(reference::softClip(y), fast);
         if (ulps == 0) return;
         ++differing;
         if (ulps > largest) {
@@ -147,9 +147,9 @@ TEST(SoftClipper, NaNPassesThroughWithItsBits) {
         const double nan = std::bit_cast<double>(bits);
         const softclipper::Pair clipped = softclipper::clip(softclipper::Pair{nan, 2.0});
         EXPECT_EQ(std::bit_cast<std::uint64_t>(clipped[0]), bits);
-        EXPECT_EQ(static_cast<float>(clipped[1]), CompressorCore::softClip(2.0));
+        EXPECT_EQ(static_cast<float>(clipped[1]), reference::softClip(2.0));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(softclipper::clipOne(nan)),
-                  std::bit_cast<std::uint32_t>(CompressorCore::softClip(nan)));
+                  std::bit_cast<std::uint32_t>(reference::softClip(nan)));
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using warden::kParameters;
+using warden::parameters;
 using WardenEffectTest = WardenEffectFixture;
 
 TEST_F(WardenEffectTest, RecordCarriesTheIdentity) {
@@ -139,7 +139,7 @@ TEST_F(WardenEffectTest, EachParameterReachesItsOwnPartOfTheCore) {
         EXPECT_EQ(now.makeup, c.expected.makeup) << c.index;
         EXPECT_EQ(now.attack, c.expected.attack) << c.index;
         EXPECT_EQ(now.release, c.expected.release) << c.index;
-        setParameter(c.index, kParameters[c.index].defaultValue);
+        setParameter(c.index, parameters[c.index].defaultValue);
     }
 }
 

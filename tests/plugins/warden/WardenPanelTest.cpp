@@ -296,7 +296,7 @@ TEST(WardenPanelGestures, EachKnobResetsToItsDefaultAndTurnsWithTheWheel) {
             warden.setParameter(knob.index, 0.95f);
             warden.click(x, y, MK_CONTROL);
             EXPECT_EQ(warden.editsHeard(), reset) << "Ctrl+click";
-            EXPECT_EQ(warden.getParameter(knob.index), warden::kParameters[knob.index].defaultValue);
+            EXPECT_EQ(warden.getParameter(knob.index), warden::parameters[knob.index].defaultValue);
         }
         {
             WardenPanel warden;
@@ -306,7 +306,7 @@ TEST(WardenPanelGestures, EachKnobResetsToItsDefaultAndTurnsWithTheWheel) {
             std::vector<std::string> expected{"begin " + index, "end " + index};
             expected.insert(expected.end(), reset.begin(), reset.end());
             EXPECT_EQ(warden.editsHeard(), expected) << "double click";
-            EXPECT_EQ(warden.getParameter(knob.index), warden::kParameters[knob.index].defaultValue);
+            EXPECT_EQ(warden.getParameter(knob.index), warden::parameters[knob.index].defaultValue);
         }
         {
             WardenPanel warden;

@@ -1,4 +1,5 @@
 // Whole renders through the effect record, held against the plain model.
+#include "PlainSoftClip.h"
 #include "ReferenceCompressor.h"
 #include "WardenEffectFixture.h"
 
@@ -76,11 +77,11 @@ TEST_F(WardenRenderTest, LoudSignalSettlesAtFullLevelAndNeverPassesOne) {
     const float gain = effect->compressor().gain();
     const float makeup = effect->compressor().makeup();
     EXPECT_NEAR(2.0f * makeup * gain, 1.0f, 1e-4f);
-    EXPECT_NEAR(left.back(), -CompressorCore::softClip(2.5 * makeup * gain), 1e-6f);
-    EXPECT_NEAR(right.back(), CompressorCore::softClip(1.5 * makeup * gain), 1e-6f);
+    EXPECT_NEAR(left.back(), -reference::softClip(2.5 * makeup * gain), 1e-6f);
+    EXPECT_NEAR(right.back(), reference::softClip(1.5 * makeup * gain), 1e-6f);
     // The channels keep their balance: one gain for both.
     EXPECT_NEAR(detectorLevel(left.back(), right.back()),
-                (CompressorCore::softClip(2.5 * makeup * gain) + CompressorCore::softClip(1.5 * makeup * gain)) / 2.0f,
+                (reference::softClip(2.5 * makeup * gain) + reference::softClip(1.5 * makeup * gain)) / 2.0f,
                 1e-6f);
 
     // A sudden jump after silence overshoots into the clipper, never past it.

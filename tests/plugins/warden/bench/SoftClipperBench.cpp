@@ -1,7 +1,7 @@
 // Samples per second of the soft clipper alone, every sample in the knee: the
 // plain curve on std::tanh, one sample at a time, against the vectorised one
 // the core runs, two samples at a time.
-#include "CompressorCore.h"
+#include "PlainSoftClip.h"
 #include "SoftClipper.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +34,7 @@ void clipPlain(benchmark::State& state) {
     const std::vector<double> samples = kneeSamples();
     std::vector<float> out(kSamples);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < kSamples; ++i) out[i] = CompressorCore::softClip(samples[i]);
+        for (std::size_t i = 0; i < kSamples; ++i) out[i] = reference::softClip(samples[i]);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

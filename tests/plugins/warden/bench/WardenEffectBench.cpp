@@ -81,8 +81,8 @@ void audioCall(benchmark::State& state, bool panelOpen) {
     {
         WardenEffect effect(FakeHost::callback());
         AEffect* record = effect.getEffectRecord();
-        record->setParameter(record, warden::kAttack, 0.0f);
-        record->setParameter(record, warden::kRelease, 0.0f);
+        record->setParameter(record, warden::attack, 0.0f);
+        record->setParameter(record, warden::release, 0.0f);
 
         const std::size_t blockFrames = static_cast<std::size_t>(kBlock);
         const std::size_t length = blockFrames * kBlocksPerPassage * kPassages;
@@ -97,13 +97,13 @@ void audioCall(benchmark::State& state, bool panelOpen) {
         if (panelOpen) panel = std::make_unique<OpenPanel>(record);
         std::size_t offset = 0;
         std::int64_t meterChanges = 0;
-        float meter = record->getParameter(record, warden::kMeter);
+        float meter = record->getParameter(record, warden::meter);
         for (auto _ : state) {
             float* inputs[2] = {inLeft.data() + offset, inRight.data() + offset};
             float* outputs[2] = {outLeft.data() + offset, outRight.data() + offset};
             record->processReplacing(record, inputs, outputs, kBlock);
             benchmark::ClobberMemory();
-            const float now = record->getParameter(record, warden::kMeter);
+            const float now = record->getParameter(record, warden::meter);
             meterChanges += now != meter;
             meter = now;
             offset = (offset + blockFrames) % length;

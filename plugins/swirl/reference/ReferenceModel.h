@@ -1,7 +1,10 @@
 // The processors written the plainest way, one statement per step of their
 // description, without the guards against non-finite values, without atomics
-// and without the shared clock. The tests hold the real processors to them
-// bit for bit on finite signals.
+// and without the shared clock: the readable statement of what StepFlanger
+// and StepPhaser compute. The tests hold the real processors to them bit for
+// bit on finite signals (tests/plugins/swirl/ReferenceComparisonTest.cpp, each
+// stage alone; EffectAgainstReferenceTest.cpp, the effect running both in one
+// loop). Only the tests link it; it shares no code with the plug-in.
 #pragma once
 
 #include <cmath>

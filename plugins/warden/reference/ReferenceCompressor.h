@@ -1,7 +1,12 @@
 // A plain model of the compressor written straight from its formulas, one
-// frame at a time, so the plug-in's sample path can be held against it. It
-// shares no code with the plug-in.
+// frame at a time, so the plug-in's sample path can be held against it: it is
+// the statement of the algorithm that CompressorCore.cpp and CompressorChunk.cpp
+// are held to, bit for bit, by tests/plugins/warden/CompressorCoreTest.cpp and
+// WardenRenderTest.cpp. It shares no code with the plug-in; only the tests
+// link it.
 #pragma once
+
+#include "PlainSoftClip.h"
 
 #include <cmath>
 
@@ -30,12 +35,7 @@ struct ReferenceCompressor {
         return static_cast<float>(std::exp(double{-1.0f / samples}));
     }
 
-    static float clip(double y) {
-        const double knee = 0.7f, headroom = 0.3f, slope = 3.3333333f;
-        if (y > -knee && y < knee) return static_cast<float>(y);
-        if (y > 0.0) return static_cast<float>(knee + headroom * std::tanh((y - knee) * slope));
-        return static_cast<float>(-(knee + headroom * std::tanh((-y - knee) * slope)));
-    }
+    static float clip(double y) { return reference::softClip(y); }
 
     void run(float& left, float& right) {
         const double sum = std::fabs(double{left}) + std::fabs(double{right});
