@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -25,7 +26,13 @@ std::intptr_t VT_CALLBACK quietHost(AEffect*, std::int32_t opcode, std::int32_t,
 // A display connection of the benchmark's own with one mapped parent window.
 struct Display {
     Display() {
-        connection = xcb_connect(nullptr, nullptr);
+        // A busy server refuses a connection for a moment now and then.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            connection = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(connection) == 0) break;
+            xcb_disconnect(connection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         if (xcb_connection_has_error(connection) != 0) return;
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         parent = xcb_generate_id(connection);
@@ -54,6 +61,8 @@ void* parentArgument(xcb_window_t window) { return reinterpret_cast<void*>(stati
 
 struct OpenEditor {
     explicit OpenEditor(const char* file) : library(file), effect{library.create(&quietHost)} {
+        if (!display.ok()) std::fprintf(stderr, "no display connection\n");
+        if (effect.effect == nullptr) std::fprintf(stderr, "no effect from %s\n", file);
         opened = display.ok() && effect.effect != nullptr &&
                  effect.dispatch(effEditOpen, 0, 0, parentArgument(display.parent)) == 1;
         for (int n = 0; n < 10; ++n) effect.dispatch(effEditIdle);
