@@ -55,7 +55,7 @@ render Swirl "Umber-Swirl: flanger and phaser at 120 bpm" --tempo 120 \
   --param 0=0.3 --param 1=0.2 --param 2=0.5 --param 3=0.6 --param 4=0.25 \
   --param 5=0.25 --param 6=0.8 --param 7=0.5
 if [ -f out/swirl.wav ]; then
-  "$python" $demo/spectrograms.py out/demo.wav out/swirl.wav out/swirl-spectrogram.png --tempo 120 \
+  "$python" $demo/time_frequency.py out/demo.wav out/swirl.wav out/swirl-spectrogram.png --tempo 120 \
     --title "Umber-Swirl: the stepped notches at 120 bpm"
   written+=(out/swirl-spectrogram.png)
 fi

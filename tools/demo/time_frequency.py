@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the dry and the processed signal's spectrograms one above the other,
 left channel, on a log frequency axis, with the sixteenth notes of the tempo
-drawn over them: spectrograms.py DRY.wav WET.wav PICTURE.png --tempo BPM [--title T]."""
+drawn over them: time_frequency.py DRY.wav WET.wav PICTURE.png --tempo BPM [--title T]."""
 
 import argparse
 import sys
@@ -94,7 +94,7 @@ def main(argv):
     try:
         plot(args.dry, args.wet, args.picture, args.tempo, args.title)
     except (OSError, ValueError) as error:
-        print(f"spectrograms: error: {error}", file=sys.stderr)
+        print(f"time_frequency: error: {error}", file=sys.stderr)
         return 1
     return 0
 

@@ -11,7 +11,7 @@ import numpy as np
 
 from demo_modules import script
 import demo_audio
-import spectrograms
+import time_frequency
 
 
 def sine(frequency, rate, seconds):
@@ -19,7 +19,7 @@ def sine(frequency, rate, seconds):
 
 
 def loudest_frequencies(samples, rate):
-    times, frequencies, decibels = spectrograms.spectrogram(samples, rate)
+    times, frequencies, decibels = time_frequency.spectrogram(samples, rate)
     return times, frequencies, frequencies[np.argmax(decibels, axis=0)]
 
 
@@ -31,7 +31,7 @@ class Spectrogram(unittest.TestCase):
                 times, frequencies, loudest = loudest_frequencies(samples, rate)
                 bin_width = frequencies[1] - frequencies[0]
                 # Frames that reach past either end see the padding too; the others must all agree.
-                inside = (times >= spectrograms.WINDOW_SECONDS / 2) & (times <= 0.5 - spectrograms.WINDOW_SECONDS)
+                inside = (times >= time_frequency.WINDOW_SECONDS / 2) & (times <= 0.5 - time_frequency.WINDOW_SECONDS)
                 self.assertGreater(inside.sum(), 10)
                 np.testing.assert_array_less(np.abs(loudest[inside] - frequency), bin_width / 2 + 1e-9)
 
@@ -40,9 +40,9 @@ class Spectrogram(unittest.TestCase):
         samples = np.concatenate([sine(1000.0, rate, jump), sine(3000.0, rate, jump)])
         times, _, loudest = loudest_frequencies(samples, rate)
         after = times[np.argmax(loudest > 2000.0)]
-        self.assertLessEqual(abs(after - jump), spectrograms.WINDOW_SECONDS)
+        self.assertLessEqual(abs(after - jump), time_frequency.WINDOW_SECONDS)
         # A sixteenth note at 120 bpm, 125 ms, spans several frames, so a step shows as a step.
-        self.assertLess(spectrograms.WINDOW_SECONDS, 0.125 / 4)
+        self.assertLess(time_frequency.WINDOW_SECONDS, 0.125 / 4)
         self.assertGreaterEqual(np.sum((times > jump) & (times < jump + 0.125)), 8)
 
 
@@ -52,15 +52,15 @@ class Script(unittest.TestCase):
             dry, wet, picture = (os.path.join(directory, n) for n in ("dry.wav", "wet.wav", "picture.png"))
             demo_audio.write_float_wav(dry, np.column_stack([sine(440.0, 8000, 1.0)] * 2), 8000)
             demo_audio.write_float_wav(wet, np.column_stack([sine(880.0, 8000, 1.0)] * 2), 8000)
-            subprocess.run([sys.executable, script("spectrograms.py"), dry, wet, picture, "--tempo", "120"],
+            subprocess.run([sys.executable, script("time_frequency.py"), dry, wet, picture, "--tempo", "120"],
                            check=True)
             self.assertGreater(os.path.getsize(picture), 10000)
 
-            failed = subprocess.run([sys.executable, script("spectrograms.py"), os.path.join(directory, "no.wav"),
+            failed = subprocess.run([sys.executable, script("time_frequency.py"), os.path.join(directory, "no.wav"),
                                      wet, picture, "--tempo", "120"], capture_output=True, text=True)
             self.assertEqual(failed.returncode, 1)
             self.assertEqual(len(failed.stderr.splitlines()), 1)
-            self.assertIn("spectrograms: error:", failed.stderr)
+            self.assertIn("time_frequency: error:", failed.stderr)
 
 
 if __name__ == "__main__":
