@@ -19,6 +19,22 @@ declare -A objdump=([win32]=i686-w64-mingw32-objdump [win64]=x86_64-w64-mingw32-
 declare -A folder=([win32]=32-bit [win64]=64-bit)
 plugins=(Swirl Warden)
 
+# check_contents ARCHIVE LISTING EXPECTED...: the archive's files (folders
+# left out) must be exactly the expected ones; prints the archive's path.
+check_contents() {
+  local archive=$1 listing=$2
+  shift 2
+  local actual wanted
+  actual=$(grep -v '/$' <<<"$listing" | sort)
+  wanted=$(printf '%s\n' "$@" | sort)
+  if [ "$actual" != "$wanted" ]; then
+    echo "package: $(basename "$archive") holds" >&2; echo "$actual" >&2
+    echo "package: expected" >&2; echo "$wanted" >&2
+    exit 1
+  fi
+  echo "$archive"
+}
+
 expected=("$name/README.md")
 for preset in win32 win64; do
   cmake --install "build/$preset" --prefix "$stage/$name" --strip >/dev/null
@@ -36,14 +52,7 @@ zip_file=$root/out/$name-windows.zip
 rm -f "$zip_file"
 (cd "$stage" && zip -q -r -X "$zip_file" "$name")
 
-actual=$(unzip -Z1 "$zip_file" | grep -v '/$' | sort)
-wanted=$(printf '%s\n' "${expected[@]}" | sort)
-if [ "$actual" != "$wanted" ]; then
-  echo "package: the zip holds" >&2; echo "$actual" >&2
-  echo "package: expected" >&2; echo "$wanted" >&2
-  exit 1
-fi
-echo "$zip_file"
+check_contents "$zip_file" "$(unzip -Z1 "$zip_file")" "${expected[@]}"
 
 # Linux: each plug-in one stripped file, checked as a host meets it.
 linux_stage=$stage/linux
@@ -56,11 +65,4 @@ done
 tarball=$root/out/$name-linux-x86_64.tar.gz
 rm -f "$tarball"
 tar -C "$linux_stage" --owner=0 --group=0 --numeric-owner -czf "$tarball" "$name"
-actual=$(tar -tzf "$tarball" | grep -v '/$' | sort)
-wanted=$(printf '%s\n' "${linux_expected[@]}" | sort)
-if [ "$actual" != "$wanted" ]; then
-  echo "package: the tarball holds" >&2; echo "$actual" >&2
-  echo "package: expected" >&2; echo "$wanted" >&2
-  exit 1
-fi
-echo "$tarball"
+check_contents "$tarball" "$(tar -tzf "$tarball")" "${linux_expected[@]}"

@@ -100,6 +100,18 @@ protected:
         RecordingHost::taken();
     }
 
+    /// A new effect and a host window of its editor's size at this screen place.
+    struct Hosted {
+        HostSide effect;
+        ERect rect;
+        xcb_window_t parent;
+    };
+    Hosted hostAt(int left, int top) {
+        const HostSide effect = create();
+        const ERect rect = editorRect(effect);
+        return {effect, rect, display.makeWindow(left, top, rect.right, rect.bottom)};
+    }
+
     HostSide create() {
         HostSide effect{library.create(&RecordingHost::callback)};
         effects.push_back(effect);
@@ -125,10 +137,7 @@ protected:
 };
 
 TEST_P(EditorInX11Window, OpensOneMappedChildOfTheRectangleWithItsEmbeddingInfoShowingThePanel) {
-    const HostSide effect = create();
-    const ERect rect = editorRect(effect);
-    // Hosts make the parent small and size it to the rectangle afterwards.
-    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    const auto [effect, rect, parent] = hostAt(100, 100);
     ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
     idleFor(effect, 200ms);
 
@@ -149,9 +158,7 @@ TEST_P(EditorInX11Window, OpensOneMappedChildOfTheRectangleWithItsEmbeddingInfoS
 }
 
 TEST_P(EditorInX11Window, CoveredPixelsComeBackWhenUncovered) {
-    const HostSide effect = create();
-    const ERect rect = editorRect(effect);
-    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    const auto [effect, rect, parent] = hostAt(100, 100);
     ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
     idleFor(effect, 150ms);
     const std::vector<std::uint32_t> before = display.pixels(parent, rect.right, rect.bottom);
@@ -178,10 +185,8 @@ class EditorDrags : public EditorInX11Window {};
 TEST_P(EditorDrags, APointerDragThroughTheServerTurnsTheKnobAtEveryHostIdleRate) {
     for (const IdleCase idle : {IdleCase{"every 5 ms", 5}, IdleCase{"every 66 ms", 66}, IdleCase{"never", 0}}) {
         SCOPED_TRACE(idle.name);
-        const HostSide effect = create();
-        const ERect rect = editorRect(effect);
         const int left = 100, top = 200;
-        const xcb_window_t parent = display.makeWindow(left, top, rect.right, rect.bottom);
+        const auto [effect, rect, parent] = hostAt(left, top);
         ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
 
         std::atomic<bool> hosting{true};
@@ -280,10 +285,8 @@ const GestureCase gestures[] = {
 TEST_P(EditorInX11Window, GesturesThroughTheDisplayReachTheHostAsOneEditEach) {
     for (const GestureCase& gesture : gestures) {
         SCOPED_TRACE(gesture.name);
-        const HostSide effect = create();
-        const ERect rect = editorRect(effect);
         const int left = 100, top = 200;
-        const xcb_window_t parent = display.makeWindow(left, top, rect.right, rect.bottom);
+        const auto [effect, rect, parent] = hostAt(left, top);
         ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
         effect.set(0, gesture.start);
         idleFor(effect, 50ms);
@@ -317,9 +320,7 @@ TEST_P(EditorInX11Window, GesturesThroughTheDisplayReachTheHostAsOneEditEach) {
 }
 
 TEST_P(EditorInX11Window, ValuesPushedFromAnotherThreadAreShownAfterTheNextIdle) {
-    const HostSide effect = create();
-    const ERect rect = editorRect(effect);
-    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    const auto [effect, rect, parent] = hostAt(100, 100);
     ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
     idleFor(effect, 100ms);
     std::thread automation([&] {
@@ -360,9 +361,7 @@ TEST_P(EditorInX11Window, OpensThatCannotSucceedAnswerZeroAndHarmNothing) {
 }
 
 TEST_P(EditorInX11Window, TheHostDestroyingItsWindowFirstLeavesACleanClose) {
-    const HostSide effect = create();
-    const ERect rect = editorRect(effect);
-    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    const auto [effect, rect, parent] = hostAt(100, 100);
     ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
     idleFor(effect, 50ms);
     display.destroy(parent);
@@ -377,9 +376,7 @@ TEST_P(EditorInX11Window, TheHostDestroyingItsWindowFirstLeavesACleanClose) {
 }
 
 TEST_P(EditorInX11Window, AHundredOpenAndCloseRoundsLeaveNoWindowFileOrThread) {
-    const HostSide effect = create();
-    const ERect rect = editorRect(effect);
-    const xcb_window_t parent = display.makeWindow(100, 100, rect.right, rect.bottom);
+    const auto [effect, rect, parent] = hostAt(100, 100);
     // The first round loads the X client library, which stays.
     ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
     effect.dispatch(effEditClose);
