@@ -1,6 +1,8 @@
 # Flags shared by every target. Single precision must stay single precision
 # and no multiply-add may be fused, so every build computes the same samples.
-option(VT_WERROR "Treat compiler warnings as errors" ON)
+# Off by default, so that a release built with another compiler's new warnings
+# still builds; the presets turn it on.
+option(VT_WERROR "Treat compiler warnings as errors" OFF)
 
 add_library(vt_flags INTERFACE)
 target_compile_features(vt_flags INTERFACE cxx_std_20)

@@ -33,7 +33,7 @@ function(vt_add_plugin name)
   set_target_properties(${name} PROPERTIES SUFFIX ".so")
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS
     ${PROJECT_SOURCE_DIR}/framework/effect/exports.map)
-  if((VT_BUILD_TESTS OR VT_FUZZ) AND NOT ARG_SHARED_PLATFORM)
+  if((BUILD_TESTING OR VT_FUZZ) AND NOT ARG_SHARED_PLATFORM)
     vt_add_plugin(${name}_shared_platform SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} SHARED_PLATFORM)
     set_target_properties(${name}_shared_platform PROPERTIES
       OUTPUT_NAME ${name}
