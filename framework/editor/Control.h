@@ -15,6 +15,14 @@ struct ModifierKeys {
     bool control = false;
 };
 
+/// How a control tells the effect about a value the user gave it.
+enum class Notification {
+    /// setParameterAutomated: the effect stores it and the host records it.
+    automated,
+    /// setParameter: the effect only stores it.
+    plain,
+};
+
 class Control {
 public:
     Control(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, float value, bool oval)

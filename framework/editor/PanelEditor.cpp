@@ -70,6 +70,10 @@ PanelEditor::PanelEditor(EffectBase* effect, std::int32_t width, std::int32_t he
 }
 
 PanelEditor::~PanelEditor() {
+    // The pictures go first, as the concrete editor's part of the panel,
+    // before the controls that borrow them.
+    for (HBITMAP picture : pictures) DeleteObject(picture);
+    pictures.clear();
     // A drag under way ends before its control goes.
     if (capturedControl != nullptr) capturedControl->onCaptureLost();
     for (Control* control : controls) delete control;
@@ -134,6 +138,24 @@ void PanelEditor::idle() {
 }
 
 void PanelEditor::addControl(Control* control) { controls.push_back(control); }
+
+void PanelEditor::addControl(Control* control, std::int32_t index, Notification notification) {
+    control->paramIndex = index;
+    control->owner = this;
+    control->automated = notification == Notification::automated;
+    addControl(control);
+}
+
+HBITMAP PanelEditor::loadPicture(int resourceId) {
+    HBITMAP picture = LoadBitmapA(instance, MAKEINTRESOURCEA(resourceId));
+    if (picture != nullptr) pictures.push_back(picture);
+    return picture;
+}
+
+void PanelEditor::setBackground(HBITMAP picture) {
+    background = picture;
+    hasBackground = picture != nullptr;
+}
 
 void PanelEditor::updateControls(std::int32_t index, float value) {
     for (Control* control : controls) {

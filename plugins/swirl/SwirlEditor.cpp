@@ -32,39 +32,26 @@ constexpr KnobPlace knobPlaces[swirl::parameterCount] = {
     {136, 35}, {185, 35}, {233, 35}, {282, 35}, {331, 35}, {426, 35}, {475, 35}, {524, 35},
 };
 
-HBITMAP loadPicture(HINSTANCE module, int id) { return LoadBitmapA(module, MAKEINTRESOURCEA(id)); }
-
-void deletePicture(HBITMAP picture) {
-    if (picture != nullptr) DeleteObject(picture);
-}
-
 }  // namespace
 
 SwirlEditor::SwirlEditor(EffectBase* effect) : PanelEditor(effect, panelWidth, panelHeight) {
-    backgroundBitmap = loadPicture(instance, backgroundId);
-    knobStrip = loadPicture(instance, knobStripId);
-    knobMask = loadPicture(instance, knobMaskId);
+    backgroundBitmap = loadPicture(backgroundId);
+    knobStrip = loadPicture(knobStripId);
+    knobMask = loadPicture(knobMaskId);
 
     // Without its picture the panel paints its plain colour; the knobs still come.
-    background = backgroundBitmap;
-    hasBackground = backgroundBitmap != nullptr;
+    setBackground(backgroundBitmap);
 
     // A knob needs both its pictures; without them the panel has no controls
     // and the parameters are left to the host.
     if (knobStrip == nullptr || knobMask == nullptr) return;
     for (std::int32_t index = 0; index < swirl::parameterCount; ++index) {
-        auto* knob = new Knob(knobPlaces[index].x, knobPlaces[index].y, knobSize, knobSize, noDetent, noDetent,
-                              knobStrip, knobMask, knobSize, knobFrames);
-        knob->paramIndex = index;
-        knob->owner = this;
         // A turn of the knob reaches the host as automation.
-        knob->automated = true;
-        addControl(knob);
+        addControl(new Knob(knobPlaces[index].x, knobPlaces[index].y, knobSize, knobSize, noDetent, noDetent,
+                            knobStrip, knobMask, knobSize, knobFrames),
+                   index, Notification::automated);
     }
 }
 
-SwirlEditor::~SwirlEditor() {
-    deletePicture(backgroundBitmap);
-    deletePicture(knobStrip);
-    deletePicture(knobMask);
-}
+// The pictures are the panel's to delete.
+SwirlEditor::~SwirlEditor() = default;

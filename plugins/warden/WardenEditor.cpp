@@ -34,23 +34,16 @@ constexpr std::int32_t meterY = 41;
 /// One LED per tenth of reduction; the rightmost lights first.
 constexpr float ledThresholds[] = {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
 
-HBITMAP loadPicture(HINSTANCE module, int id) { return LoadBitmapA(module, MAKEINTRESOURCEA(id)); }
-
-void deletePicture(HBITMAP picture) {
-    if (picture != nullptr) DeleteObject(picture);
-}
-
 }  // namespace
 
 WardenEditor::WardenEditor(EffectBase* effect) : PanelEditor(effect, panelWidth, panelHeight) {
-    backgroundBitmap = loadPicture(instance, backgroundId);
-    knobStrip = loadPicture(instance, knobStripId);
-    knobMask = loadPicture(instance, knobMaskId);
-    ledBitmap = loadPicture(instance, ledId);
+    backgroundBitmap = loadPicture(backgroundId);
+    knobStrip = loadPicture(knobStripId);
+    knobMask = loadPicture(knobMaskId);
+    ledBitmap = loadPicture(ledId);
 
     // Without its picture the panel paints its plain colour; the controls still come.
-    background = backgroundBitmap;
-    hasBackground = backgroundBitmap != nullptr;
+    setBackground(backgroundBitmap);
 
     // Each kind of control needs its own pictures; without them the meter
     // goes unseen, or the parameters are left to the host.
@@ -58,35 +51,25 @@ WardenEditor::WardenEditor(EffectBase* effect) : PanelEditor(effect, panelWidth,
     if (knobStrip != nullptr && knobMask != nullptr) addKnobs();
 }
 
-WardenEditor::~WardenEditor() {
-    deletePicture(backgroundBitmap);
-    deletePicture(knobStrip);
-    deletePicture(knobMask);
-    deletePicture(ledBitmap);
-}
+// The pictures are the panel's to delete.
+WardenEditor::~WardenEditor() = default;
 
 void WardenEditor::addMeter() {
     std::int32_t x = meterX;
     for (const float threshold : ledThresholds) {
-        auto* led = new ReductionLed(x, meterY, ledSize, ledSize, threshold, ledBitmap, ledFrameOffset);
-        led->paramIndex = warden::meter;
-        led->owner = this;
-        // Set like every control of the panel, though a reduction LED never
-        // notifies the effect nor begins an edit, so nothing consults it.
-        led->automated = true;
-        addControl(led);
+        // Automated like every control of the panel, though a reduction LED
+        // never notifies the effect nor begins an edit, so nothing consults it.
+        addControl(new ReductionLed(x, meterY, ledSize, ledSize, threshold, ledBitmap, ledFrameOffset), warden::meter,
+                   Notification::automated);
         x += ledSize;
     }
 }
 
 void WardenEditor::addKnobs() {
     for (const std::int32_t index : {warden::threshold, warden::attack, warden::release}) {
-        auto* knob = new Knob(knobX[index], knobY, knobSize, knobSize, noDetent, noDetent, knobStrip, knobMask,
-                              knobSize, knobFrames);
-        knob->paramIndex = index;
-        knob->owner = this;
         // A turn of the knob reaches the host as automation.
-        knob->automated = true;
-        addControl(knob);
+        addControl(new Knob(knobX[index], knobY, knobSize, knobSize, noDetent, noDetent, knobStrip, knobMask,
+                            knobSize, knobFrames),
+                   index, Notification::automated);
     }
 }

@@ -106,16 +106,10 @@ public:
     /// Adds a control bound to parameter index, as a concrete editor does.
     template <typename C>
     C* add(C* control, std::int32_t index = 0, bool automated = true) {
-        control->paramIndex = index;
-        control->owner = this;
-        control->automated = automated;
-        addControl(control);
+        addControl(control, index, automated ? Notification::automated : Notification::plain);
         return control;
     }
-    void setBackground(HBITMAP bitmap) {
-        background = bitmap;
-        hasBackground = bitmap != nullptr;
-    }
+    using PanelEditor::setBackground;
     HWND windowHandle() const { return window; }
 
     using PanelEditor::hitTest;
