@@ -60,6 +60,10 @@ public:
     /// editor closed or went. Whatever the control began must end here.
     virtual void onCaptureLost() {}
 
+    /// True while this control's own value is on its way to the effect on
+    /// the calling thread, so the effect's push of it comes back to its origin.
+    bool isNotifying() const;
+
     std::int32_t x;
     std::int32_t y;
     std::int32_t width;

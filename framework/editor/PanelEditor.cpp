@@ -160,6 +160,10 @@ void PanelEditor::setBackground(HBITMAP picture) {
 void PanelEditor::updateControls(std::int32_t index, float value) {
     for (Control* control : controls) {
         if (control == nullptr || control->paramIndex != index) continue;
+        // A control's own change comes back here through the effect. It
+        // holds that value already; setting it again would fight a drag
+        // wherever the effect keeps the value coarser than the control.
+        if (control->isNotifying()) continue;
         if (std::fabs(control->getValue() - value) > updateTolerance) control->setValue(value, false);
     }
 }

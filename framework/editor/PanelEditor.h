@@ -36,7 +36,8 @@ public:
     /// index and owned by this editor; see Notification for how it tells
     /// the effect.
     void addControl(Control* control, std::int32_t index, Notification notification);
-    /// Pushes a parameter's new value into the controls bound to it; draws nothing.
+    /// Pushes a parameter's new value into the controls bound to it, except
+    /// a control whose own change the value is; draws nothing.
     void updateControls(std::int32_t index, float value) override;
     /// Loads every control's value from the effect; draws nothing.
     void reloadControls() override;
