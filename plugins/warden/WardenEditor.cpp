@@ -2,15 +2,13 @@
 
 #include "Knob.h"
 #include "ReductionLed.h"
+#include "WardenLayout.h"
 #include "WardenParameters.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace {
-
-// The panel is the size of its background picture.
-constexpr std::int32_t panelWidth = 416;
-constexpr std::int32_t panelHeight = 82;
 
 // Resource ids of the library's pictures (resources/warden.rc).
 constexpr int backgroundId = 101;
@@ -18,25 +16,18 @@ constexpr int knobStripId = 102;
 constexpr int knobMaskId = 103;
 constexpr int ledId = 104;
 
-// Every knob: 26 x 26 frames, 64 of them, no snap zone.
-constexpr std::int32_t knobSize = 26;
-constexpr std::int32_t knobFrames = 64;
+/// No knob has a snap zone.
 constexpr float noDetent = 0.0f;
-constexpr std::int32_t knobY = 28;
-/// Knob x positions for threshold, attack and release, over their captions.
-constexpr std::int32_t knobX[] = {28, 69, 110};
 
-// The meter: nine 8 x 8 LEDs edge to edge, the unlit frame 8 rows below the lit one.
-constexpr std::int32_t ledSize = 8;
-constexpr std::int32_t ledFrameOffset = 8;
-constexpr std::int32_t meterX = 156;
-constexpr std::int32_t meterY = 41;
-/// One LED per tenth of reduction; the rightmost lights first.
-constexpr float ledThresholds[] = {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
+/// The knobs' parameters, in the order of the layout's knobs.
+constexpr std::int32_t knobParameters[] = {warden::threshold, warden::attack, warden::release};
+static_assert(std::size(knobParameters) == warden::layout::knobCount, "one knob per user parameter");
 
 }  // namespace
 
-WardenEditor::WardenEditor(EffectBase* effect) : PanelEditor(effect, panelWidth, panelHeight) {
+// The panel is the size of its background picture.
+WardenEditor::WardenEditor(EffectBase* effect)
+    : PanelEditor(effect, warden::layout::panelWidth, warden::layout::panelHeight) {
     backgroundBitmap = loadPicture(backgroundId);
     knobStrip = loadPicture(knobStripId);
     knobMask = loadPicture(knobMaskId);
@@ -55,21 +46,23 @@ WardenEditor::WardenEditor(EffectBase* effect) : PanelEditor(effect, panelWidth,
 WardenEditor::~WardenEditor() = default;
 
 void WardenEditor::addMeter() {
-    std::int32_t x = meterX;
-    for (const float threshold : ledThresholds) {
+    using namespace warden::layout;
+    // One LED per tenth of reduction, edge to edge; the rightmost lights first.
+    for (std::int32_t led = 0; led < ledCount; ++led) {
         // Automated like every control of the panel, though a reduction LED
         // never notifies the effect nor begins an edit, so nothing consults it.
-        addControl(new ReductionLed(x, meterY, ledSize, ledSize, threshold, ledBitmap, ledFrameOffset), warden::meter,
-                   Notification::automated);
-        x += ledSize;
+        addControl(new ReductionLed(meter.x + led * ledSize, meter.y, ledSize, ledSize, ledThresholds[led], ledBitmap,
+                                    ledFrameOffset),
+                   warden::meter, Notification::automated);
     }
 }
 
 void WardenEditor::addKnobs() {
-    for (const std::int32_t index : {warden::threshold, warden::attack, warden::release}) {
+    using namespace warden::layout;
+    for (std::int32_t knob = 0; knob < knobCount; ++knob) {
         // A turn of the knob reaches the host as automation.
-        addControl(new Knob(knobX[index], knobY, knobSize, knobSize, noDetent, noDetent, knobStrip, knobMask,
-                            knobSize, knobFrames),
-                   index, Notification::automated);
+        addControl(new Knob(knobs[knob].x, knobs[knob].y, knobSize, knobSize, noDetent, noDetent, knobStrip,
+                            knobMask, knobSize, knobFrames),
+                   knobParameters[knob], Notification::automated);
     }
 }
