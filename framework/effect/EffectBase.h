@@ -7,6 +7,7 @@
 #include "HostInterface.h"
 
 #include <cstdint>
+#include <new>
 
 class EffectBase {
 public:
@@ -75,6 +76,18 @@ public:
     static EffectBase* fromRecord(AEffect* record) { return static_cast<EffectBase*>(record->object); }
 
 protected:
+    /// Creates an Editor on this effect and attaches it with setEditor. With
+    /// no memory for one the effect runs on without an editor.
+    template <typename Editor>
+    void createEditor() {
+        EditorBase* created = nullptr;
+        try {
+            created = new Editor(this);
+        } catch (const std::bad_alloc&) {
+        }
+        setEditor(created);
+    }
+
     // The one way from a stored value to the editor's controls. Each step
     // does nothing while the effect has no editor.
     /// After a parameter's value changed: its controls take the value.

@@ -12,20 +12,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <new>
-
-namespace {
-
-/// The effect runs on without a panel when there is no memory for one.
-EditorBase* createPanel(EffectBase* effect) {
-    try {
-        return new SwirlEditor(effect);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-}  // namespace
 
 SwirlEffect::SwirlEffect(HostCallback hostCallback)
     : ExtendedEffect(hostCallback, swirl::programCount, swirl::parameterCount) {
@@ -38,7 +24,7 @@ SwirlEffect::SwirlEffect(HostCallback hostCallback)
     phaser = std::make_unique<StepPhaser>();
     std::atomic_ref<std::int32_t>(curProgram).store(0);
     bank = std::make_unique<ProgramBank>(numPrograms, numParams);
-    setEditor(createPanel(this));
+    createEditor<SwirlEditor>();
     reloadControls();
 }
 

@@ -12,23 +12,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 
 static_assert(std::endian::native == std::endian::little, "the chunk's floats are stored as the host reads them");
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559, "chunk values are IEEE-754 singles");
-
-namespace {
-
-/// The effect runs on without a panel when there is no memory for one.
-EditorBase* createPanel(EffectBase* effect) {
-    try {
-        return new WardenEditor(effect);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-}  // namespace
 
 WardenEffect::WardenEffect(HostCallback callback)
     : ExtendedEffect(callback, warden::programCount, warden::parameterCount) {
@@ -46,7 +32,7 @@ WardenEffect::WardenEffect(HostCallback callback)
     // sample rate; the gain still starts at 0 and fades in.
     core->setSampleRate(sampleRate);
     applyParametersToCore();
-    setEditor(createPanel(this));
+    createEditor<WardenEditor>();
     reloadControls();
 }
 
