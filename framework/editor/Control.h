@@ -61,7 +61,8 @@ public:
     virtual void onCaptureLost() {}
 
     /// True while this control's own value is on its way to the effect on
-    /// the calling thread, so the effect's push of it comes back to its origin.
+    /// the calling thread: a push of that value back to the panel came from
+    /// this control.
     bool isNotifying() const;
 
     std::int32_t x;

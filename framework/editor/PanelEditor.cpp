@@ -70,8 +70,8 @@ PanelEditor::PanelEditor(EffectBase* effect, std::int32_t width, std::int32_t he
 }
 
 PanelEditor::~PanelEditor() {
-    // The pictures go first, as the concrete editor's part of the panel,
-    // before the controls that borrow them.
+    // Pictures first, in the order they were loaded: the controls only
+    // borrow them, and nothing is drawn from here on.
     for (HBITMAP picture : pictures) DeleteObject(picture);
     pictures.clear();
     // A drag under way ends before its control goes.
