@@ -15,6 +15,14 @@ struct ModifierKeys {
     bool control = false;
 };
 
+/// How a control tells the effect about a value the user gave it.
+enum class Notification {
+    /// setParameterAutomated: the effect stores it and the host records it.
+    automated,
+    /// setParameter: the effect only stores it.
+    plain,
+};
+
 class Control {
 public:
     Control(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, float value, bool oval)
@@ -51,6 +59,11 @@ public:
     /// The drag ended without a release: the capture was taken away, or the
     /// editor closed or went. Whatever the control began must end here.
     virtual void onCaptureLost() {}
+
+    /// True while this control's own value is on its way to the effect on
+    /// the calling thread: a push of that value back to the panel came from
+    /// this control.
+    bool isNotifying() const;
 
     std::int32_t x;
     std::int32_t y;

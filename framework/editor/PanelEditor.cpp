@@ -70,6 +70,10 @@ PanelEditor::PanelEditor(EffectBase* effect, std::int32_t width, std::int32_t he
 }
 
 PanelEditor::~PanelEditor() {
+    // Pictures first, in the order they were loaded: the controls only
+    // borrow them, and nothing is drawn from here on.
+    for (HBITMAP picture : pictures) DeleteObject(picture);
+    pictures.clear();
     // A drag under way ends before its control goes.
     if (capturedControl != nullptr) capturedControl->onCaptureLost();
     for (Control* control : controls) delete control;
@@ -135,9 +139,31 @@ void PanelEditor::idle() {
 
 void PanelEditor::addControl(Control* control) { controls.push_back(control); }
 
+void PanelEditor::addControl(Control* control, std::int32_t index, Notification notification) {
+    control->paramIndex = index;
+    control->owner = this;
+    control->automated = notification == Notification::automated;
+    addControl(control);
+}
+
+HBITMAP PanelEditor::loadPicture(int resourceId) {
+    HBITMAP picture = LoadBitmapA(instance, MAKEINTRESOURCEA(resourceId));
+    if (picture != nullptr) pictures.push_back(picture);
+    return picture;
+}
+
+void PanelEditor::setBackground(HBITMAP picture) {
+    background = picture;
+    hasBackground = picture != nullptr;
+}
+
 void PanelEditor::updateControls(std::int32_t index, float value) {
     for (Control* control : controls) {
         if (control == nullptr || control->paramIndex != index) continue;
+        // A control's own change comes back here through the effect. It
+        // holds that value already; setting it again would fight a drag
+        // wherever the effect keeps the value coarser than the control.
+        if (control->isNotifying()) continue;
         if (std::fabs(control->getValue() - value) > updateTolerance) control->setValue(value, false);
     }
 }

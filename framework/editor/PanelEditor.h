@@ -32,19 +32,30 @@ public:
 
     /// Takes ownership of a control created with new.
     void addControl(Control* control);
-    /// Pushes a parameter's new value into the controls bound to it; draws nothing.
-    void updateControls(std::int32_t index, float value);
+    /// Takes ownership of a control created with new, bound to parameter
+    /// index and owned by this editor; see Notification for how it tells
+    /// the effect.
+    void addControl(Control* control, std::int32_t index, Notification notification);
+    /// Pushes a parameter's new value into the controls bound to it, except
+    /// a control whose own change the value is; draws nothing.
+    void updateControls(std::int32_t index, float value) override;
     /// Loads every control's value from the effect; draws nothing.
-    void reloadControls();
+    void reloadControls() override;
     /// Draws the dirty controls. Any thread may call it: off the window's
     /// thread it only asks the window's thread to draw and returns at once.
-    void redrawDirty();
+    void redrawDirty() override;
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 protected:
     /// Posted to the window by redrawDirty from other threads.
     static constexpr UINT redrawMessage = WM_USER;
+
+    /// Loads a bitmap resource of the library; null when it is missing. The
+    /// editor deletes every picture it loaded, in loading order, when it goes.
+    HBITMAP loadPicture(int resourceId);
+    /// Paints picture behind the controls; null leaves the plain colour.
+    void setBackground(HBITMAP picture);
 
     LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void paint();
@@ -77,6 +88,8 @@ private:
     void captureChanged(HWND newCapture);
     void drawDirtyControls(HWND target);
 
+    /// The pictures loadPicture handed out, in loading order.
+    std::vector<HBITMAP> pictures;
     /// The window's thread, the only one that draws into it.
     std::atomic<DWORD> windowThread{0};
     /// Set while a redraw message is on its way, so pushes cannot flood the queue.

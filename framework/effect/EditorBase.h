@@ -36,6 +36,15 @@ public:
     virtual bool onKeyUp(VstKeyCode& /*keyCode*/) { return false; }
     virtual bool setKnobMode(std::int32_t /*mode*/) { return false; }
 
+    // The three steps by which the effect shows its stored values. An editor
+    // without controls has nothing to update or draw.
+    /// Hands a parameter's new value to the controls bound to it; draws nothing.
+    virtual void updateControls(std::int32_t /*index*/, float /*value*/) {}
+    /// Has every control take its value from the effect; draws nothing.
+    virtual void reloadControls() {}
+    /// Draws the controls whose appearance changed.
+    virtual void redrawDirty() {}
+
 protected:
     EffectBase* effect;
     // Read by the audio thread (a meter asks isOpen) while the window's

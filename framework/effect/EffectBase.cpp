@@ -161,6 +161,18 @@ void EffectBase::setEditor(EditorBase* e) {
     setFlag(effFlagsHasEditor, e != nullptr);
 }
 
+void EffectBase::updateControls(std::int32_t index, float value) {
+    if (editor != nullptr) editor->updateControls(index, value);
+}
+
+void EffectBase::reloadControls() {
+    if (editor != nullptr) editor->reloadControls();
+}
+
+void EffectBase::redrawDirty() {
+    if (editor != nullptr) editor->redrawDirty();
+}
+
 void EffectBase::setFlag(std::int32_t flag, bool state) {
     if (state)
         effectRecord.flags |= flag;

@@ -7,6 +7,7 @@
 #include "HostInterface.h"
 
 #include <cstdint>
+#include <new>
 
 class EffectBase {
 public:
@@ -75,6 +76,28 @@ public:
     static EffectBase* fromRecord(AEffect* record) { return static_cast<EffectBase*>(record->object); }
 
 protected:
+    /// Creates an Editor on this effect and attaches it with setEditor. With
+    /// no memory for one the effect runs on without an editor.
+    template <typename Editor>
+    void createEditor() {
+        EditorBase* created = nullptr;
+        try {
+            created = new Editor(this);
+        } catch (const std::bad_alloc&) {
+        }
+        setEditor(created);
+    }
+
+    // The one way from a stored value to the editor's controls. Each step
+    // does nothing while the effect has no editor.
+    /// After a parameter's value changed: its controls take the value.
+    void updateControls(std::int32_t index, float value);
+    /// After a program change or a load of saved state: every control takes
+    /// its value from the effect.
+    void reloadControls();
+    /// Draws what the two steps above changed.
+    void redrawDirty();
+
     void setFlag(std::int32_t flag, bool state);
     /// Calls the host with this effect's record; 0 when there is no host.
     std::intptr_t callHost(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,

@@ -13,6 +13,7 @@ public:
     ~SwirlEditor() override;
 
 private:
+    // Loaded through the panel, which deletes them; null when missing.
     HBITMAP backgroundBitmap = nullptr;
     HBITMAP knobStrip = nullptr;
     HBITMAP knobMask = nullptr;

@@ -2,7 +2,6 @@
 
 #include "BlockRuns.h"
 #include "DenormalGuard.h"
-#include "PanelEditor.h"
 #include "StepFlangerBlockRun.h"
 #include "StepPhaserBlockRun.h"
 #include "SwirlEditor.h"
@@ -13,20 +12,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <new>
-
-namespace {
-
-/// The effect runs on without a panel when there is no memory for one.
-EditorBase* createPanel(EffectBase* effect) {
-    try {
-        return new SwirlEditor(effect);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-}  // namespace
 
 SwirlEffect::SwirlEffect(HostCallback hostCallback)
     : ExtendedEffect(hostCallback, swirl::programCount, swirl::parameterCount) {
@@ -39,8 +24,8 @@ SwirlEffect::SwirlEffect(HostCallback hostCallback)
     phaser = std::make_unique<StepPhaser>();
     std::atomic_ref<std::int32_t>(curProgram).store(0);
     bank = std::make_unique<ProgramBank>(numPrograms, numParams);
-    setEditor(createPanel(this));
-    reloadPanel();
+    createEditor<SwirlEditor>();
+    reloadControls();
 }
 
 SwirlEffect::~SwirlEffect() {
@@ -119,7 +104,8 @@ void SwirlEffect::setParameter(std::int32_t index, float value) {
     float& stored = currentRecord().params[index];
     if (loadParameter(stored) == value) return;
     storeParameter(stored, value);
-    showParameter(index, value);
+    updateControls(index, value);
+    redrawDirty();
 }
 
 float SwirlEffect::getParameter(std::int32_t index) {
@@ -133,7 +119,8 @@ void SwirlEffect::setProgram(std::int32_t program) {
     // The audio thread indexes the bank with it, so it never leaves the bank.
     if (!isProgram(program)) return;
     std::atomic_ref<std::int32_t>(curProgram).store(program);
-    showProgram();
+    reloadControls();
+    redrawDirty();
 }
 
 void SwirlEffect::setProgramName(char* name) {
@@ -177,7 +164,8 @@ std::int32_t SwirlEffect::setChunk(void* data, std::int32_t byteSize, bool isPre
         updateDisplay();
         return 0;
     }
-    reloadPanel();
+    // Shown at the next paint.
+    reloadControls();
     return byteSize;
 }
 
@@ -217,29 +205,4 @@ std::int32_t SwirlEffect::canDo(char* text) {
     for (const swirl::CanDoAnswer& entry : swirl::canDoAnswers)
         if (std::strcmp(text, entry.text) == 0) return entry.answer;
     return swirl::canDoOther;
-}
-
-PanelEditor* SwirlEffect::panel() {
-    // Any editor may be attached; only a panel has knobs to tell.
-    return dynamic_cast<PanelEditor*>(getEditor());
-}
-
-void SwirlEffect::showParameter(std::int32_t index, float value) {
-    PanelEditor* const editor = panel();
-    if (editor == nullptr) return;
-    editor->updateControls(index, value);
-    editor->redrawDirty();
-}
-
-void SwirlEffect::showProgram() {
-    PanelEditor* const editor = panel();
-    if (editor == nullptr) return;
-    editor->reloadControls();
-    editor->redrawDirty();
-}
-
-void SwirlEffect::reloadPanel() {
-    PanelEditor* const editor = panel();
-    if (editor == nullptr) return;
-    editor->reloadControls();
 }

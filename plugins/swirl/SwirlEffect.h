@@ -12,8 +12,6 @@
 
 #include <memory>
 
-class PanelEditor;
-
 class SwirlEffect : public ExtendedEffect {
 public:
     explicit SwirlEffect(HostCallback hostCallback);
@@ -50,18 +48,6 @@ private:
     /// Each stage's block preamble with the current program's settings.
     StepFlanger::BlockRun flangerRun(float* params, float level, const TempoSync& sync);
     StepPhaser::BlockRun phaserRun(float* params, float level, const TempoSync& sync);
-
-    /// The attached panel, or null when the effect runs without one.
-    PanelEditor* panel();
-
-    // The panel's knobs mirror the stored values. Each of these is where the
-    // effect tells the panel; without an editor there is nothing to tell.
-    /// After a host change of one parameter: its knobs take the value and are drawn.
-    void showParameter(std::int32_t index, float value);
-    /// After a program change: every knob takes its value and is drawn.
-    void showProgram();
-    /// After construction and chunk loads: every knob takes its value, drawn at the next paint.
-    void reloadPanel();
 
     std::unique_ptr<ProgramBank> bank;
     std::unique_ptr<StepPhaser> phaser;

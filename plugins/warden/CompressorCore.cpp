@@ -50,8 +50,9 @@ void CompressorCore::setSampleRate(float rate) { sampleRate_.store(rate, relaxed
 
 void CompressorCore::setThresholdDb(float thresholdDb) {
     const float exponent = thresholdDb * kDecibelsToExponent;
-    threshold_.store(static_cast<float>(std::pow(10.0, static_cast<double>(exponent))), relaxed);
-    makeup_.store(static_cast<float>(std::pow(10.0, static_cast<double>(-exponent))), relaxed);
+    const ThresholdSetting setting{static_cast<float>(std::pow(10.0, static_cast<double>(exponent))),
+                                   static_cast<float>(std::pow(10.0, static_cast<double>(-exponent)))};
+    thresholdSetting_.store(setting, relaxed);
 }
 
 float CompressorCore::coefficient(float sampleRate, float milliseconds) {
@@ -64,8 +65,9 @@ float CompressorCore::process(std::int32_t frames, float* left, float* right) {
     using compressorchunk::kFrames;
     // Only this call writes the gain, so it can live in a local for the block.
     float gain = gain_.load(relaxed);
-    const compressorchunk::Settings settings{threshold_.load(relaxed), makeup_.load(relaxed),
-                                             attackCoef_.load(relaxed), releaseCoef_.load(relaxed)};
+    const ThresholdSetting level = thresholdSetting();
+    const compressorchunk::Settings settings{level.threshold, level.makeup, attackCoef_.load(relaxed),
+                                             releaseCoef_.load(relaxed)};
     std::int32_t done = 0;
     for (; frames - done >= kFrames; done += kFrames)
         gain = compressorchunk::process(settings, kFrames, left + done, right + done, gain);

@@ -12,6 +12,12 @@
 
 class CompressorCore {
 public:
+    /// The threshold and the makeup it implies, written and read as one.
+    struct ThresholdSetting {
+        float threshold;
+        float makeup;
+    };
+
     /// Used until the owner sets the host's rate; the frame starts at the same rate.
     static constexpr float kInitialSampleRate = 44100.0f;
 
@@ -35,21 +41,26 @@ public:
     static float coefficient(float sampleRate, float milliseconds);
 
     float gain() const { return gain_.load(std::memory_order_relaxed); }
-    float threshold() const { return threshold_.load(std::memory_order_relaxed); }
+    /// The pair the next block takes.
+    ThresholdSetting thresholdSetting() const { return thresholdSetting_.load(std::memory_order_relaxed); }
+    float threshold() const { return thresholdSetting().threshold; }
     float attackCoef() const { return attackCoef_.load(std::memory_order_relaxed); }
     float releaseCoef() const { return releaseCoef_.load(std::memory_order_relaxed); }
-    float makeup() const { return makeup_.load(std::memory_order_relaxed); }
+    float makeup() const { return thresholdSetting().makeup; }
     float sampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
 
 private:
     void setThresholdDb(float thresholdDb);
 
     // The setters run on the host's or the panel's thread while process reads
-    // the settings once per block: each value is handed over whole.
+    // the settings once per block: each value is handed over whole. The
+    // threshold and its makeup travel together, so that no block pairs a new
+    // threshold with the old makeup.
     std::atomic<float> gain_{0.0f};
-    std::atomic<float> threshold_{0.0f};
+    std::atomic<ThresholdSetting> thresholdSetting_{ThresholdSetting{0.0f, 0.0f}};
     std::atomic<float> attackCoef_{0.0f};
     std::atomic<float> releaseCoef_{0.0f};
-    std::atomic<float> makeup_{0.0f};
     std::atomic<float> sampleRate_{kInitialSampleRate};
+    // The audio thread must never wait for a setter.
+    static_assert(std::atomic<ThresholdSetting>::is_always_lock_free);
 };

@@ -17,6 +17,7 @@ private:
     void addMeter();
     void addKnobs();
 
+    // Loaded through the panel, which deletes them; null when missing.
     HBITMAP backgroundBitmap = nullptr;
     HBITMAP knobStrip = nullptr;
     HBITMAP knobMask = nullptr;

@@ -1,7 +1,6 @@
 #include "WardenEffect.h"
 
 #include "DenormalGuard.h"
-#include "PanelEditor.h"
 #include "ParameterValue.h"
 #include "TextCopy.h"
 #include "WardenEditor.h"
@@ -13,23 +12,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <new>
 
 static_assert(std::endian::native == std::endian::little, "the chunk's floats are stored as the host reads them");
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559, "chunk values are IEEE-754 singles");
-
-namespace {
-
-/// The effect runs on without a panel when there is no memory for one.
-EditorBase* createPanel(EffectBase* effect) {
-    try {
-        return new WardenEditor(effect);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-}  // namespace
 
 WardenEffect::WardenEffect(HostCallback callback)
     : ExtendedEffect(callback, warden::programCount, warden::parameterCount) {
@@ -47,8 +32,8 @@ WardenEffect::WardenEffect(HostCallback callback)
     // sample rate; the gain still starts at 0 and fades in.
     core->setSampleRate(sampleRate);
     applyParametersToCore();
-    setEditor(createPanel(this));
-    reloadPanel();
+    createEditor<WardenEditor>();
+    reloadControls();
 }
 
 WardenEffect::~WardenEffect() = default;
@@ -104,8 +89,8 @@ void WardenEffect::setParameter(std::int32_t index, float value) {
             // The meter value is shown, never heard.
             break;
     }
-    pushToPanel(index, value);
-    redrawPanel();
+    updateControls(index, value);
+    redrawDirty();
 }
 
 float WardenEffect::getParameter(std::int32_t index) {
@@ -114,8 +99,8 @@ float WardenEffect::getParameter(std::int32_t index) {
 
 void WardenEffect::setProgram(std::int32_t program) {
     curProgram = program;
-    reloadPanel();
-    redrawPanel();
+    reloadControls();
+    redrawDirty();
 }
 
 void WardenEffect::setProgramName(char* name) { copyBounded(programName, name, warden::programNameLength); }
@@ -153,7 +138,8 @@ std::int32_t WardenEffect::setChunk(void* data, std::int32_t byteSize, bool /*is
         storeParameter(params[i], value);
     }
     applyParametersToCore();
-    reloadPanel();
+    // Shown at the next paint.
+    reloadControls();
     return count * static_cast<std::int32_t>(sizeof(float));
 }
 
@@ -193,31 +179,6 @@ std::int32_t WardenEffect::canDo(char* text) {
     return warden::canDoOther;
 }
 
-PanelEditor* WardenEffect::panel() {
-    // Any editor may be attached; only a panel has controls to tell.
-    return dynamic_cast<PanelEditor*>(editor);
-}
-
-void WardenEffect::pushToPanel(std::int32_t index, float value) {
-    PanelEditor* const controls = panel();
-    if (controls == nullptr) return;
-    controls->updateControls(index, value);
-}
-
-void WardenEffect::reloadPanel() {
-    PanelEditor* const controls = panel();
-    if (controls == nullptr) return;
-    controls->reloadControls();
-}
-
-void WardenEffect::redrawPanel() {
-    // Off the window's thread, the audio call's included, this only asks the
-    // window's thread to draw.
-    PanelEditor* const controls = panel();
-    if (controls == nullptr) return;
-    controls->redrawDirty();
-}
-
 void WardenEffect::updateMeter(float gain) {
     if (editor == nullptr || !editor->isOpen()) return;
     // Tenths of gain in single precision: the meter moves only when the gain
@@ -227,7 +188,8 @@ void WardenEffect::updateMeter(float gain) {
     if (shown == stored) return;
     storeParameter(params[warden::meter], gain);
     // The meter's LEDs take the gain, as from every other path, and show
-    // the reduction themselves.
-    pushToPanel(warden::meter, gain);
-    redrawPanel();
+    // the reduction themselves. Off the window's thread the redraw only
+    // asks that thread to draw.
+    updateControls(warden::meter, gain);
+    redrawDirty();
 }

@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <memory>
 
-class PanelEditor;
-
 class WardenEffect : public ExtendedEffect {
 public:
     explicit WardenEffect(HostCallback callback);
@@ -50,16 +48,6 @@ private:
     /// Sets the core's threshold, attack and release from the stored values.
     void applyParametersToCore();
 
-    /// The attached panel, or null when there is none.
-    PanelEditor* panel();
-
-    // The panel's controls mirror the parameter storage through these three
-    // steps and nowhere else: hand one value to the controls of its index,
-    // reload every control from the storage, draw the controls that changed.
-    // Without a panel each step has nothing to do.
-    void pushToPanel(std::int32_t index, float value);
-    void reloadPanel();
-    void redrawPanel();
     /// Stores the gain as the meter value when its tenth changed while the panel is open.
     void updateMeter(float gain);
 

@@ -71,13 +71,33 @@ FINE_DRAG_SENSITIVITY = numpy.float32(0.0005)
 WHEEL_STEP = numpy.float32(0.01)
 FINE_WHEEL_STEP = numpy.float32(0.001)
 
-KNOB_SIZE = 26
+
+
+def layout_table(plugin):
+    """The plug-in's panel layout, the table its editor is built from."""
+    repository = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    with open(os.path.join(repository, "plugins", plugin.lower(), plugin + "Layout.json")) as file:
+        return json.load(file)
+
+
+LAYOUTS = {plugin: layout_table(plugin) for plugin in ("Swirl", "Warden")}
+
+
+def panel_size(plugin):
+    return (LAYOUTS[plugin]["panel"]["width"], LAYOUTS[plugin]["panel"]["height"])
+
+
+def knob_places(plugin):
+    return [(knob["x"], knob["y"]) for knob in LAYOUTS[plugin]["knobs"]]
+
+
+KNOB_SIZE = LAYOUTS["Warden"]["knob"]["size"]
 
 
 PANELS = {
     "Swirl": {
-        "size": (785, 82),
-        "knobs": [(136, 35), (185, 35), (233, 35), (282, 35), (331, 35), (426, 35), (475, 35), (524, 35)],
+        "size": panel_size("Swirl"),
+        "knobs": knob_places("Swirl"),
         # The settings of tools/run-demo.sh, so the knobs show different frames.
         "settings": {0: "0.3", 1: "0.2", 2: "0.5", 3: "0.6", 4: "0.25", 5: "0.25", 6: "0.8", 7: "0.5"},
         "dragged": 2,
@@ -86,8 +106,8 @@ PANELS = {
         "empty": (5, 5),
     },
     "Warden": {
-        "size": (416, 82),
-        "knobs": [(28, 28), (69, 28), (110, 28)],
+        "size": panel_size("Warden"),
+        "knobs": knob_places("Warden"),
         # Threshold at -15 dB, as in tools/run-demo.sh, so the demo is held down.
         "settings": {0: "0.25"},
         "dragged": 1,
@@ -96,8 +116,9 @@ PANELS = {
     },
 }
 
-# Warden's reduction meter: nine LEDs of 8 x 8 from x = 156 at y = 41, index 3.
-LED_BAR = (156, 41, 9, 8)
+# Warden's reduction meter, parameter 3: (left, top, LED count, LED size).
+LED_BAR = (LAYOUTS["Warden"]["meter"]["x"], LAYOUTS["Warden"]["meter"]["y"],
+           len(LAYOUTS["Warden"]["meter"]["thresholds"]), LAYOUTS["Warden"]["meter"]["ledSize"])
 
 
 def f32(text):

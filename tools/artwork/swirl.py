@@ -6,14 +6,17 @@ import numpy as np
 
 import canvas
 import knob
+import layout
 import panel
 from canvas import rgb
 
-WIDTH, HEIGHT = 785, 82
-KNOB_Y = 35
-# Knob left edges, in parameter order, with the caption that says what each does.
-FLANGER_KNOBS = [(136, "GLIDE"), (185, "FEEDBACK"), (233, "LEVEL"), (282, "DEPTH"), (331, "STEP")]
-PHASER_KNOBS = [(426, "MIX"), (475, "DEPTH"), (524, "RATE")]
+LAYOUT = layout.load("swirl")
+WIDTH, HEIGHT = LAYOUT.panel.width, LAYOUT.panel.height
+# The caption under each knob, in parameter order, says what it does.
+CAPTIONS = ["GLIDE", "FEEDBACK", "LEVEL", "DEPTH", "STEP", "MIX", "DEPTH", "RATE"]
+assert len(CAPTIONS) == len(LAYOUT.knobs)
+KNOBS = list(zip(LAYOUT.knobs, CAPTIONS))
+FLANGER_KNOBS, PHASER_KNOBS = KNOBS[:5], KNOBS[5:]
 
 KNOB_THEME = {
     "well": rgb("#1b120b"),
@@ -47,8 +50,8 @@ SHADOW = rgb("#0e0804")
 
 def _group(face, knobs, title):
     """A recessed section round a row of knobs, its title on a rule above them."""
-    left = knobs[0][0] - 14
-    right = knobs[-1][0] + knob.SIZE + 14
+    left = knobs[0][0].x - 14
+    right = knobs[-1][0].x + LAYOUT.knob.size + 14
     panel.recess(face, left, 7, right, 77, PANEL_THEME)
     middle = (left + right) / 2.0
     title_face = canvas.font("DejaVuSans-Bold", 9)
@@ -57,10 +60,10 @@ def _group(face, knobs, title):
         face.fill(face.segment(x0, 15.5, x1, 15.5, 0.5), BRONZE, 0.55)
     face.engraved_text((middle, 19), title, title_face, BRONZE, SHADOW, tracking=2.0)
     caption_face = canvas.font("DejaVuSansCondensed-Bold", 8)
-    for x, caption in knobs:
-        panel.knob_scale(face, x, KNOB_Y, BRONZE, opacity=0.75)
-        panel.knob_well(face, x, KNOB_Y, KNOB_THEME, PANEL_THEME)
-        face.engraved_text((x + knob.CENTRE, 73), caption, caption_face, CREAM, SHADOW, tracking=0.6)
+    for place, caption in knobs:
+        panel.knob_scale(face, place.x, place.y, BRONZE, opacity=0.75)
+        panel.knob_well(face, place.x, place.y, KNOB_THEME, PANEL_THEME)
+        face.engraved_text((place.x + knob.CENTRE, 73), caption, caption_face, CREAM, SHADOW, tracking=0.6)
 
 
 def _spiral(face, cx, cy, turns, outer, colour, opacity):

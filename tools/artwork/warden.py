@@ -7,16 +7,19 @@ import numpy as np
 
 import canvas
 import knob
+import layout
 import panel
 from canvas import rgb
 
-WIDTH, HEIGHT = 416, 82
-KNOB_Y = 28
-# Knob left edges, in parameter order, with each knob's name and range.
-KNOBS = [(28, "THRESH", "\u221220\u20260 dB"), (69, "ATTACK", "0\u2026100 ms"),
-         (110, "RELEASE", "0\u20261000 ms")]
-# The bar of nine 8 x 8 LEDs, edge to edge.
-LED_LEFT, LED_TOP, LED_SIZE, LED_COUNT = 156, 41, 8, 9
+LAYOUT = layout.load("warden")
+WIDTH, HEIGHT = LAYOUT.panel.width, LAYOUT.panel.height
+# Each knob's name and range, in parameter order.
+LABELS = [("THRESH", "\u221220\u20260 dB"), ("ATTACK", "0\u2026100 ms"), ("RELEASE", "0\u20261000 ms")]
+assert len(LABELS) == len(LAYOUT.knobs)
+KNOBS = list(zip(LAYOUT.knobs, LABELS))
+# The bar of square LEDs, edge to edge.
+LED_LEFT, LED_TOP = LAYOUT.meter.x, LAYOUT.meter.y
+LED_SIZE, LED_COUNT = LAYOUT.meter.ledSize, len(LAYOUT.meter.thresholds)
 
 KNOB_THEME = {
     "well": rgb("#0e1013"),
@@ -71,10 +74,10 @@ def _knob_section(face):
     _title(face, left, right, "LIMITER", PALE)
     name_face = canvas.font("DejaVuSansCondensed-Bold", 8)
     range_face = canvas.font("DejaVuSansCondensed", 7)
-    for x, name, span in KNOBS:
-        panel.knob_scale(face, x, KNOB_Y, PALE, opacity=0.7)
-        panel.knob_well(face, x, KNOB_Y, KNOB_THEME, PANEL_THEME)
-        middle = x + knob.CENTRE
+    for place, (name, span) in KNOBS:
+        panel.knob_scale(face, place.x, place.y, PALE, opacity=0.7)
+        panel.knob_well(face, place.x, place.y, KNOB_THEME, PANEL_THEME)
+        middle = place.x + knob.CENTRE
         face.engraved_text((middle, 65), name, name_face, STEEL, SHADOW, tracking=0.5)
         face.engraved_text((middle, 74), span, range_face, PALE, SHADOW)
 

@@ -13,6 +13,8 @@
 #include "PanelEditor.h"
 
 #include <array>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +30,9 @@ public:
 
     void setParameter(std::int32_t index, float value) override {
         stored.emplace_back(index, value);
+        if (storageStep > 0.0f) value = std::round(value / storageStep) * storageStep;
         parameters[static_cast<std::size_t>(index)] = value;
+        if (whileStoring) whileStoring();
         if (panel != nullptr) {
             panel->updateControls(index, value);
             panel->redrawDirty();
@@ -44,6 +48,11 @@ public:
     std::array<float, 8> parameters{};
     bool hasDefaults = true;
     std::array<float, 8> defaults{0.1f, 0.2f, 0.3f, 0.7f, 0.5f, 0.6f, 0.7f, 0.8f};
+    /// Above 0, values are kept on a grid of this step, as a stepped
+    /// parameter would be, and the kept value is what the panel is pushed.
+    float storageStep = 0.0f;
+    /// Runs after a value is kept and before it is pushed.
+    std::function<void()> whileStoring;
     std::vector<std::pair<std::int32_t, float>> stored;
     PanelEditor* panel = nullptr;
 };
@@ -81,6 +90,8 @@ public:
         value = newValue;
     }
     float getValue() override { return value; }
+    /// Tells the effect the held value, as a user's change does.
+    void tellEffect() { notifyEffect(); }
 
     bool logDraws = false;
 
@@ -106,16 +117,10 @@ public:
     /// Adds a control bound to parameter index, as a concrete editor does.
     template <typename C>
     C* add(C* control, std::int32_t index = 0, bool automated = true) {
-        control->paramIndex = index;
-        control->owner = this;
-        control->automated = automated;
-        addControl(control);
+        addControl(control, index, automated ? Notification::automated : Notification::plain);
         return control;
     }
-    void setBackground(HBITMAP bitmap) {
-        background = bitmap;
-        hasBackground = bitmap != nullptr;
-    }
+    using PanelEditor::setBackground;
     HWND windowHandle() const { return window; }
 
     using PanelEditor::hitTest;

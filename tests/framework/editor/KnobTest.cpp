@@ -169,6 +169,18 @@ TEST_F(KnobTest, DragContinuesFromAPushedValue) {
     EXPECT_FLOAT_EQ(knob->getValue(), 0.205f);
 }
 
+TEST_F(KnobTest, ADragIsNotSetBackByAnEffectThatKeepsItsValueCoarser) {
+    // The effect keeps tenths: each step's value comes back rounded to 0.5,
+    // which would hold the knob there for ever.
+    effect.storageStep = 0.1f;
+    start(0.5f);
+    knob->onMouseDown(0, 0, 100);
+    for (int y = 99; y >= 80; --y) knob->onDrag(0, y);
+    EXPECT_NEAR(knob->getValue(), 0.6f, 1e-5f);
+    EXPECT_EQ(storedValues().size(), 20u);
+    EXPECT_NEAR(effect.parameters[knobIndex], 0.6f, 1e-6f);
+}
+
 TEST_F(KnobTest, PushedValuesNeverReachTheEffect) {
     start(0.5f);
     panel->updateControls(knobIndex, 0.8f);

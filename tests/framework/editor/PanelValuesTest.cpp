@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -52,6 +53,38 @@ TEST_F(PanelValuesTest, UpdateControlsIgnoresDifferencesUpToTheTolerance) {
             c.set ? std::vector<std::string>{"first" + set, "second" + set} : std::vector<std::string>{};
         EXPECT_EQ(log, expected);
     }
+}
+
+TEST_F(PanelValuesTest, AControlsOwnChangeComesBackToTheOtherControlsOfItsIndexOnly) {
+    effect.panel = panel.get();
+    ProbeControl* origin = probe("origin", 2);
+    probe("twin", 2);
+    effect.storageStep = 0.25f;
+    origin->value = 0.4f;
+    origin->tellEffect();
+    EXPECT_EQ(effect.stored, (std::vector<std::pair<std::int32_t, float>>{{2, 0.4f}}));
+    // The effect kept 0.5 and pushed it: the twin shows it, the origin keeps
+    // what it told.
+    EXPECT_EQ(log, std::vector<std::string>{"twin.set " + std::to_string(0.5f)});
+    EXPECT_EQ(origin->getValue(), 0.4f);
+
+    // Any other change reaches both, the origin included.
+    log.clear();
+    effect.setParameter(2, 0.75f);
+    EXPECT_EQ(log, (std::vector<std::string>{"origin.set " + std::to_string(0.75f),
+                                             "twin.set " + std::to_string(0.75f)}));
+}
+
+TEST_F(PanelValuesTest, APushFromAnotherThreadReachesAControlWhoseOwnChangeIsUnderWay) {
+    effect.panel = panel.get();
+    ProbeControl* origin = probe("origin", 2);
+    // The host automates the parameter on its own thread while the effect
+    // stores the control's change.
+    effect.whileStoring = [this] { std::thread([this] { panel->updateControls(2, 0.9f); }).join(); };
+    origin->value = 0.4f;
+    origin->tellEffect();
+    EXPECT_EQ(log, std::vector<std::string>{"origin.set " + std::to_string(0.9f)});
+    EXPECT_EQ(origin->getValue(), 0.9f);
 }
 
 TEST_F(PanelValuesTest, ReloadControlsSetsEveryControlFromTheEffect) {

@@ -1,5 +1,6 @@
 // The editor opcodes with and without an editor, the key records they build,
-// and effClose taking the effect and its editor down.
+// effClose taking the effect and its editor down, and the steps by which an
+// effect creates its editor and shows its values there.
 #include "ExtendedEffect.h"
 #include "ProbeEffect.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,63 @@ TEST(EffectClose, ClosesThenDestroysTheEffectBeforeItsEditorAndAnswersOne) {
                        : std::vector<std::string>{"close()", "~effect"};
         EXPECT_EQ(log, expected);
     }
+}
+
+/// An effect that takes the frame's editor steps as a plug-in does.
+class SteppingEffect : public probe::ProbeEffect {
+public:
+    using ProbeEffect::ProbeEffect;
+    using ProbeEffect::attachEditor;
+    using EffectBase::createEditor;
+
+    void showParameter(std::int32_t index, float value) {
+        updateControls(index, value);
+        redrawDirty();
+    }
+    void showAll() {
+        reloadControls();
+        redrawDirty();
+    }
+};
+
+TEST(EditorSteps, ReachTheAttachedEditorInTheirOrderAndNothingWithoutOne) {
+    for (const bool withEditor : {true, false}) {
+        SCOPED_TRACE(withEditor ? "with an editor" : "without an editor");
+        std::vector<std::string> log;
+        SteppingEffect effect{nullptr, log};
+        if (withEditor) effect.attachEditor();
+        effect.showParameter(2, 0.25f);
+        effect.showAll();
+        const std::vector<std::string> expected =
+            withEditor ? std::vector<std::string>{call("editor.updateControls", 2, 0.25f), "editor.redrawDirty()",
+                                                  "editor.reloadControls()", "editor.redrawDirty()"}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(log, expected);
+    }
+}
+
+/// An editor whose construction runs out of memory.
+struct UnbuildableEditor : EditorBase {
+    explicit UnbuildableEditor(EffectBase* effect) : EditorBase(effect) { throw std::bad_alloc(); }
+};
+
+TEST(EditorSteps, AnEffectWhoseEditorCannotBeBuiltRunsWithoutOne) {
+    std::vector<std::string> log;
+    SteppingEffect effect{nullptr, log};
+    effect.createEditor<EditorBase>();
+    ASSERT_NE(effect.getEditor(), nullptr);
+    EXPECT_EQ(effect.getEditor()->getEffect(), &effect);
+    EXPECT_EQ(effect.record()->flags & effFlagsHasEditor, effFlagsHasEditor);
+
+    std::vector<std::string> otherLog;
+    SteppingEffect starved{nullptr, otherLog};
+    starved.createEditor<UnbuildableEditor>();
+    EXPECT_EQ(starved.getEditor(), nullptr);
+    EXPECT_EQ(starved.record()->flags & effFlagsHasEditor, 0);
+    // Its steps have nowhere to go, and the host's editor opcodes answer 0.
+    starved.showParameter(0, 1.0f);
+    ERect* rect = nullptr;
+    EXPECT_EQ(send(starved.record(), effEditGetRect, 0, 0, &rect, 0.0f), 0);
 }
 
 }  // namespace

@@ -71,6 +71,11 @@ public:
         log.push_back(call("editor.setKnobMode", mode));
         return yes;
     }
+    void updateControls(std::int32_t index, float value) override {
+        log.push_back(call("editor.updateControls", index, value));
+    }
+    void reloadControls() override { log.push_back("editor.reloadControls()"); }
+    void redrawDirty() override { log.push_back("editor.redrawDirty()"); }
 
     std::vector<std::string>& log;
     ERect rect{1, 2, 83, 417};

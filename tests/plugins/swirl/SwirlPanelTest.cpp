@@ -2,8 +2,10 @@
 // the values they show, the effect's panel steps, a drag reaching the host,
 // and the panel without one of its pictures.
 #include "Knob.h"
+#include "PanelChecks.h"
 #include "PluginPanel.h"
 #include "SwirlEffect.h"
+#include "SwirlLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -16,39 +18,30 @@
 
 namespace {
 
-constexpr int panelWidth = 785;
-constexpr int panelHeight = 82;
-constexpr int knobSize = 26;
-constexpr int knobCount = 8;
+using namespace swirl::layout;
+using panelchecks::KnobSpot;
+
 constexpr float defaultValue = 0.03f;
-constexpr std::uint32_t flatGrey = gui::pixelOf(RGB(150, 150, 150));
-
-struct Place {
-    int x;
-    int y;
-};
-
-/// Where each parameter's knob sits, in parameter order.
-constexpr Place knobPlaces[knobCount] = {
-    {136, 35}, {185, 35}, {233, 35}, {282, 35}, {331, 35}, {426, 35}, {475, 35}, {524, 35},
-};
 
 std::string pictureLibrary(const std::string& name) { return PICTURE_LIBRARY_DIR + name + PICTURE_LIBRARY_SUFFIX; }
 
+/// Where the knob of a parameter sits.
+KnobSpot spotOf(int knob) { return {knobs[knob].x, knobs[knob].y, knobSize, knob}; }
+
 std::vector<std::uint32_t> knobSquare(const gui::Pixels& shown, int knob) {
-    return squareOf(shown, knobPlaces[knob].x, knobPlaces[knob].y, knobSize);
+    return squareOf(shown, knobs[knob].x, knobs[knob].y, knobSize);
 }
 
 bool insideSomeKnob(int x, int y) {
-    for (const Place& place : knobPlaces)
-        if (x >= place.x && x < place.x + knobSize && y >= place.y && y < place.y + knobSize) return true;
+    for (int knob = 0; knob < knobCount; ++knob)
+        if (spotOf(knob).contains(x, y)) return true;
     return false;
 }
 
 /// A Swirl effect whose panel finds its pictures in the named library.
 class SwirlPanel : public PluginPanel<SwirlEffect> {
 public:
-    explicit SwirlPanel(const std::string& library)
+    explicit SwirlPanel(const std::string& library = "Swirl")
         : PluginPanel(pictureLibrary(library), panelWidth, panelHeight) {}
 
     Knob* knob(int index) const { return control<Knob>(static_cast<std::size_t>(index)); }
@@ -56,45 +49,22 @@ public:
 
 class SwirlPanelTest : public testing::Test {
 protected:
-    SwirlPanel swirl{"Swirl"};
+    SwirlPanel swirl;
 };
 
 TEST_F(SwirlPanelTest, TheHostIsOfferedAPanelOf785By82) {
-    EXPECT_EQ(swirl.record->flags & effFlagsHasEditor, effFlagsHasEditor);
-    ERect* rect = nullptr;
-    ASSERT_EQ(swirl.dispatch(effEditGetRect, 0, 0, &rect), 1);
-    ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->bottom, panelHeight);
-    EXPECT_EQ(rect->right, panelWidth);
+    EXPECT_EQ(panelWidth, 785);
+    EXPECT_EQ(panelHeight, 82);
+    panelchecks::expectPanelOffered(swirl);
 }
 
 TEST_F(SwirlPanelTest, EightKnobsInParameterOrderAtTheirPlaces) {
-    const auto& controls = swirl.controls();
-    ASSERT_EQ(controls.size(), static_cast<std::size_t>(knobCount));
+    ASSERT_EQ(knobCount, 8);
+    EXPECT_EQ(knobSize, 26);
+    ASSERT_EQ(swirl.controls().size(), static_cast<std::size_t>(knobCount));
     for (int index = 0; index < knobCount; ++index) {
         SCOPED_TRACE("knob " + std::to_string(index));
-        const Knob* knob = swirl.knob(index);
-        ASSERT_NE(knob, nullptr);
-        EXPECT_EQ(knob->x, knobPlaces[index].x);
-        EXPECT_EQ(knob->y, knobPlaces[index].y);
-        EXPECT_EQ(knob->width, knobSize);
-        EXPECT_EQ(knob->height, knobSize);
-        EXPECT_EQ(knob->paramIndex, index);
-        EXPECT_EQ(knob->owner, &swirl.panel());
-        EXPECT_TRUE(knob->automated);
-        EXPECT_FALSE(knob->notifyOnRelease);
-        EXPECT_EQ(knob->frameCount, 64);
-        EXPECT_EQ(knob->frameHeight, knobSize);
-        EXPECT_EQ(knob->detentWidth, 0.0f);
-        EXPECT_EQ(knob->detentValue, 0.0f);
-        EXPECT_FALSE(knob->erase);
-        // One strip and one mask serve every knob.
-        EXPECT_NE(knob->strip, nullptr);
-        EXPECT_NE(knob->mask, nullptr);
-        EXPECT_EQ(knob->strip, swirl.knob(0)->strip);
-        EXPECT_EQ(knob->mask, swirl.knob(0)->mask);
+        panelchecks::expectKnob(swirl.knob(index), spotOf(index), 64, &swirl.panel(), swirl.knob(0));
     }
 }
 
@@ -183,7 +153,7 @@ TEST(SwirlPanelChunks, ALoadedChunkSetsTheKnobsAndShowsAtTheNextPaint) {
     } kinds[] = {{"bank", false}, {"program", true}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        SwirlPanel fresh{"Swirl"};
+        SwirlPanel fresh;
         fresh.openAndPaint();
         const gui::Pixels before = fresh.pixels();
         void* data = nullptr;
@@ -206,50 +176,14 @@ TEST(SwirlPanelChunks, ALoadedChunkSetsTheKnobsAndShowsAtTheNextPaint) {
 
 TEST_F(SwirlPanelTest, DraggingAKnobUpTellsTheEffectAndTheHost) {
     swirl.openAndPaint();
-    swirl.dragUp(knobPlaces[6].x + knobSize / 2, knobPlaces[6].y + knobSize / 2, 10);
-
-    const std::vector<HostCall> automated = swirl.host.callsOf(audioMasterAutomate);
-    ASSERT_EQ(automated.size(), 10u);
-    for (const HostCall& call : automated) EXPECT_EQ(call.index, 6);
-    // Ten pixels at 200 pixels per range.
-    EXPECT_NEAR(automated.back().opt, defaultValue + 0.05f, 1e-6f);
-    EXPECT_EQ(swirl.getParameter(6), automated.back().opt);
-    EXPECT_EQ(swirl.knob(6)->getValue(), automated.back().opt);
+    panelchecks::expectTenPixelDragReported(swirl, swirl.knob(6), spotOf(6), defaultValue);
 }
 
 TEST(SwirlPanelGestures, EveryKnobResetsToTheDefaultAndTurnsWithTheWheel) {
     for (int knob = 0; knob < knobCount; ++knob) {
         SCOPED_TRACE(knob);
-        const std::string index = std::to_string(knob);
-        const int x = knobPlaces[knob].x + knobSize / 2, y = knobPlaces[knob].y + knobSize / 2;
-        const std::vector<std::string> reset{"begin " + index, "automate " + index + " 0.0300", "end " + index};
-        {
-            SwirlPanel swirl{"Swirl"};
-            swirl.openAndPaint();
-            swirl.setParameter(knob, 0.8f);
-            swirl.click(x, y, MK_CONTROL);
-            EXPECT_EQ(swirl.editsHeard(), reset) << "Ctrl+click";
-            EXPECT_EQ(swirl.getParameter(knob), defaultValue);
-        }
-        {
-            SwirlPanel swirl{"Swirl"};
-            swirl.openAndPaint();
-            swirl.setParameter(knob, 0.8f);
-            gui::doubleClick(x, y);
-            std::vector<std::string> expected{"begin " + index, "end " + index};
-            expected.insert(expected.end(), reset.begin(), reset.end());
-            EXPECT_EQ(swirl.editsHeard(), expected) << "double click";
-            EXPECT_EQ(swirl.getParameter(knob), defaultValue);
-        }
-        {
-            SwirlPanel swirl{"Swirl"};
-            swirl.openAndPaint();
-            gui::sendMouse(WM_MOUSEWHEEL, x, y, 240);
-            gui::sendMouse(WM_MOUSEWHEEL, x, y, -120, MK_SHIFT);
-            EXPECT_EQ(swirl.editsHeard(),
-                      (std::vector<std::string>{"begin " + index, "automate " + index + " 0.0500", "end " + index,
-                                                "begin " + index, "automate " + index + " 0.0490", "end " + index}));
-        }
+        panelchecks::expectGestures<SwirlPanel>(
+            {spotOf(knob), 0.8f, defaultValue, "0.0300", -1.0f, 2, "0.0500", "0.0490"});
     }
 }
 
@@ -261,12 +195,7 @@ struct MissingPicture {
 };
 
 TEST(SwirlPanelWithoutAPicture, FallsBackAndStillOpens) {
-    gui::Pixels complete;
-    {
-        SwirlPanel full{"Swirl"};
-        full.openAndPaint();
-        complete = full.pixels();
-    }
+    const gui::Pixels complete = panelchecks::completePanel<SwirlPanel>();
     const MissingPicture cases[] = {
         {"swirl_pictures_without_background", true, false},
         {"swirl_pictures_without_strip", false, true},
@@ -275,35 +204,19 @@ TEST(SwirlPanelWithoutAPicture, FallsBackAndStillOpens) {
     for (const MissingPicture& c : cases) {
         SCOPED_TRACE(c.library);
         SwirlPanel swirl{c.library};
-        EXPECT_EQ(swirl.record->flags & effFlagsHasEditor, effFlagsHasEditor);
-        ERect* rect = nullptr;
-        ASSERT_EQ(swirl.dispatch(effEditGetRect, 0, 0, &rect), 1);
-        EXPECT_EQ(rect->right, panelWidth);
-        EXPECT_EQ(rect->bottom, panelHeight);
+        panelchecks::expectPanelOffered(swirl);
         EXPECT_EQ(swirl.controls().size(), c.knobsExpected ? 8u : 0u);
         swirl.openAndPaint();
         const gui::Pixels shown = swirl.pixels();
 
-        int wrong = 0;
-        for (int y = 0; y < panelHeight; ++y) {
-            for (int x = 0; x < panelWidth; ++x) {
-                if (insideSomeKnob(x, y)) continue;
-                const std::uint32_t expected = c.backgroundExpected ? complete.at(x, y) : flatGrey;
-                if (shown.at(x, y) != expected) ++wrong;
-            }
-        }
-        EXPECT_EQ(wrong, 0) << "pixels outside the knobs not as expected";
-        for (int knob = 0; knob < knobCount; ++knob) {
-            // The disc's centre shows the knob when it is there; without a
-            // knob the background shows through.
-            const int cx = knobPlaces[knob].x + knobSize / 2;
-            const int cy = knobPlaces[knob].y + knobSize / 2;
-            EXPECT_EQ(shown.at(cx, cy) == complete.at(cx, cy), c.knobsExpected) << "knob " << knob;
-        }
+        EXPECT_EQ(panelchecks::pixelsOffTheBackground(shown, complete, c.backgroundExpected, insideSomeKnob), 0)
+            << "pixels outside the knobs not as expected";
+        for (int knob = 0; knob < knobCount; ++knob)
+            EXPECT_EQ(panelchecks::knobShown(shown, complete, spotOf(knob)), c.knobsExpected) << "knob " << knob;
 
         // A drag where a knob would be reaches nothing.
         const float before = swirl.getParameter(0);
-        swirl.dragUp(knobPlaces[0].x + knobSize / 2, knobPlaces[0].y + knobSize / 2, 10);
+        swirl.dragUp(spotOf(0).centreX(), spotOf(0).centreY(), 10);
         EXPECT_EQ(swirl.host.callsOf(audioMasterAutomate).size(), c.knobsExpected ? 10u : 0u);
         EXPECT_EQ(swirl.getParameter(0) == before, !c.knobsExpected);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -225,6 +227,40 @@ TEST(CompressorCore, FramesAtTheEdgesOfDetectorAndClipper) {
         EXPECT_FLOAT_EQ(out.left, c.out.left) << c.what;
         EXPECT_FLOAT_EQ(out.right, c.out.right) << c.what;
     }
+}
+
+// A threshold change from another thread while blocks run: every block takes
+// one setting's threshold and makeup. At instant rates a level above both
+// thresholds comes out of either setting as the same sample; a new threshold
+// with the old makeup would make it ten times quieter or louder.
+TEST(CompressorCore, ABlockNeverPairsANewThresholdWithAnOldMakeup) {
+    const auto outputWith = [](float thresholdParam) {
+        CompressorCore core;
+        core.setSampleRate(kInstantRate);
+        core.setThreshold(thresholdParam);
+        core.setAttack(0.0f);
+        core.setRelease(0.0f);
+        return run(core, {{2.0f, 2.0f}})[0].left;
+    };
+    const float quietest = outputWith(0.0f);  // -20 dB, +20 dB makeup
+    const float loudest = outputWith(1.0f);   // 0 dB, no makeup
+    ASSERT_EQ(quietest, loudest);
+
+    CompressorCore core;
+    core.setSampleRate(kInstantRate);
+    core.setAttack(0.0f);
+    core.setRelease(0.0f);
+    std::atomic<bool> rendering{true};
+    std::thread host([&] {
+        for (int i = 0; rendering; ++i) core.setThreshold(static_cast<float>(i % 2));
+    });
+    constexpr int blocks = 100000;
+    int mismatched = 0;
+    for (int block = 0; block < blocks; ++block)
+        if (run(core, {{2.0f, 2.0f}})[0].left != quietest) ++mismatched;
+    rendering = false;
+    host.join();
+    EXPECT_EQ(mismatched, 0) << "of " << blocks << " blocks";
 }
 
 // At half a hertz a 1 ms attack has coefficient 0 (the gain lands on its

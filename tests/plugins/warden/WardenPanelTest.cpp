@@ -4,9 +4,11 @@
 // the panel without one of its pictures.
 #include "CompressorCore.h"
 #include "Knob.h"
+#include "PanelChecks.h"
 #include "PluginPanel.h"
 #include "ReductionLed.h"
 #include "WardenEffect.h"
+#include "WardenLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +19,19 @@
 
 namespace {
 
-constexpr int panelWidth = 416;
-constexpr int panelHeight = 82;
-constexpr int knobSize = 26;
-constexpr int ledCount = 9;
-constexpr int ledSize = 8;
-constexpr int meterX = 156;
-constexpr int meterY = 41;
-constexpr std::uint32_t flatGrey = gui::pixelOf(RGB(150, 150, 150));
-
-/// Knob x positions for threshold, attack and release; every knob at y 28.
-constexpr int knobX[3] = {28, 69, 110};
-constexpr int knobY = 28;
-
-/// LED thresholds from the left end of the bar.
-constexpr float ledThresholds[ledCount] = {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
+using namespace warden::layout;
+using panelchecks::KnobSpot;
 
 std::string pictureLibrary(const std::string& name) { return PICTURE_LIBRARY_DIR + name + PICTURE_LIBRARY_SUFFIX; }
+
+/// Where the knob of a user parameter sits.
+KnobSpot spotOf(int parameter) { return {knobs[parameter].x, knobs[parameter].y, knobSize, parameter}; }
 
 /// The bar as shown, left to right: 'o' for a lit LED (green), '-' for an unlit one.
 std::string meterShown(const gui::Pixels& shown) {
     std::string bar;
     for (int led = 0; led < ledCount; ++led) {
-        const std::uint32_t centre = shown.at(meterX + ledSize * led + 3, meterY + 3);
+        const std::uint32_t centre = shown.at(meter.x + ledSize * led + 3, meter.y + 3);
         const int red = static_cast<int>((centre >> 16) & 0xFF);
         const int green = static_cast<int>((centre >> 8) & 0xFF);
         bar += green > red + 64 ? 'o' : '-';
@@ -48,9 +40,9 @@ std::string meterShown(const gui::Pixels& shown) {
 }
 
 bool insideSomeControl(int x, int y) {
-    for (const int kx : knobX)
-        if (x >= kx && x < kx + knobSize && y >= knobY && y < knobY + knobSize) return true;
-    return x >= meterX && x < meterX + ledCount * ledSize && y >= meterY && y < meterY + ledSize;
+    for (int parameter = 0; parameter < knobCount; ++parameter)
+        if (spotOf(parameter).contains(x, y)) return true;
+    return x >= meter.x && x < meter.x + ledCount * ledSize && y >= meter.y && y < meter.y + ledSize;
 }
 
 /// A Warden effect whose panel finds its pictures in the named library.
@@ -95,27 +87,28 @@ protected:
 };
 
 TEST_F(WardenPanelTest, TheHostIsOfferedAPanelOf416By82) {
-    EXPECT_EQ(warden.record->flags & effFlagsHasEditor, effFlagsHasEditor);
-    ERect* rect = nullptr;
-    ASSERT_EQ(warden.dispatch(effEditGetRect, 0, 0, &rect), 1);
-    ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->bottom, panelHeight);
-    EXPECT_EQ(rect->right, panelWidth);
+    EXPECT_EQ(panelWidth, 416);
+    EXPECT_EQ(panelHeight, 82);
+    panelchecks::expectPanelOffered(warden);
 }
 
 TEST_F(WardenPanelTest, NineMeterLedsThenThreeKnobs) {
-    ASSERT_EQ(warden.controls().size(), static_cast<std::size_t>(ledCount + 3));
+    ASSERT_EQ(ledCount, 9);
+    ASSERT_EQ(knobCount, 3);
+    EXPECT_EQ(ledSize, 8);
+    EXPECT_EQ(knobSize, 26);
+    ASSERT_EQ(warden.controls().size(), static_cast<std::size_t>(ledCount + knobCount));
     for (int index = 0; index < ledCount; ++index) {
         SCOPED_TRACE("LED " + std::to_string(index));
         const ReductionLed* led = warden.led(index);
         ASSERT_NE(led, nullptr);
-        EXPECT_EQ(led->x, meterX + ledSize * index);
-        EXPECT_EQ(led->y, meterY);
+        EXPECT_EQ(led->x, meter.x + ledSize * index);
+        EXPECT_EQ(led->y, meter.y);
         EXPECT_EQ(led->width, ledSize);
         EXPECT_EQ(led->height, ledSize);
+        // One LED per tenth of reduction, 0.9 at the left end down to 0.1.
         EXPECT_EQ(led->threshold, ledThresholds[index]);
+        EXPECT_EQ(led->threshold, static_cast<float>((9 - index) / 10.0));
         EXPECT_EQ(led->frameOffset, ledSize);
         EXPECT_EQ(led->paramIndex, 3);
         EXPECT_EQ(led->owner, &warden.panel());
@@ -123,26 +116,9 @@ TEST_F(WardenPanelTest, NineMeterLedsThenThreeKnobs) {
         EXPECT_NE(led->bitmap, nullptr);
         EXPECT_EQ(led->bitmap, warden.led(0)->bitmap);
     }
-    for (int parameter = 0; parameter < 3; ++parameter) {
+    for (int parameter = 0; parameter < knobCount; ++parameter) {
         SCOPED_TRACE("knob " + std::to_string(parameter));
-        const Knob* knob = warden.knob(parameter);
-        ASSERT_NE(knob, nullptr);
-        EXPECT_EQ(knob->x, knobX[parameter]);
-        EXPECT_EQ(knob->y, knobY);
-        EXPECT_EQ(knob->width, knobSize);
-        EXPECT_EQ(knob->height, knobSize);
-        EXPECT_EQ(knob->paramIndex, parameter);
-        EXPECT_EQ(knob->owner, &warden.panel());
-        EXPECT_TRUE(knob->automated);
-        EXPECT_FALSE(knob->notifyOnRelease);
-        EXPECT_EQ(knob->frameCount, 64);
-        EXPECT_EQ(knob->frameHeight, knobSize);
-        EXPECT_EQ(knob->detentWidth, 0.0f);
-        EXPECT_EQ(knob->detentValue, 0.0f);
-        EXPECT_NE(knob->strip, nullptr);
-        EXPECT_NE(knob->mask, nullptr);
-        EXPECT_EQ(knob->strip, warden.knob(0)->strip);
-        EXPECT_EQ(knob->mask, warden.knob(0)->mask);
+        panelchecks::expectKnob(warden.knob(parameter), spotOf(parameter), 64, &warden.panel(), warden.knob(0));
     }
 }
 
@@ -244,16 +220,9 @@ TEST_F(WardenPanelTest, TheMeterFollowsTheGainsTenthsWhileOpenAndIsDrawnByTheWin
 
 TEST_F(WardenPanelTest, DraggingTheAttackKnobUpTenPixelsSetsTheAttackAndTellsTheHost) {
     warden.openAndPaint();
-    warden.dragUp(knobX[1] + knobSize / 2, knobY + knobSize / 2, 10);
-
-    const std::vector<HostCall> automated = warden.host.callsOf(audioMasterAutomate);
-    ASSERT_EQ(automated.size(), 10u);
-    for (const HostCall& call : automated) EXPECT_EQ(call.index, 1);
     // 0.15 and ten pixels at 200 pixels per range.
-    const float attack = automated.back().opt;
+    const float attack = panelchecks::expectTenPixelDragReported(warden, warden.knob(1), spotOf(1), 0.15f);
     EXPECT_NEAR(attack, 0.2f, 1e-6f);
-    EXPECT_EQ(warden.getParameter(1), attack);
-    EXPECT_EQ(warden.knob(1)->getValue(), attack);
 
     // The compressor takes the dragged attack as it takes a host's.
     WardenEffect reference(FakeHost::callback());
@@ -264,7 +233,7 @@ TEST_F(WardenPanelTest, DraggingTheAttackKnobUpTenPixelsSetsTheAttackAndTellsThe
 
 TEST_F(WardenPanelTest, ClicksAndDragsOnTheMeterChangeNothing) {
     warden.openAndPaint();
-    const int x = meterX + ledSize * 4 + 4, y = meterY + 4;
+    const int x = meter.x + ledSize * 4 + 4, y = meter.y + 4;
     warden.dragUp(x, y, 10);
     warden.click(x, y, MK_CONTROL);
     gui::doubleClick(x, y);
@@ -280,51 +249,19 @@ TEST_F(WardenPanelTest, ClicksAndDragsOnTheMeterChangeNothing) {
 
 TEST(WardenPanelGestures, EachKnobResetsToItsDefaultAndTurnsWithTheWheel) {
     // Threshold, attack and release with their defaults (-8 dB, 16 ms, 501 ms).
-    const struct {
-        std::int32_t index;
-        const char* defaultText;
-    } knobs[] = {{0, "0.6000"}, {1, "0.1500"}, {2, "0.5000"}};
-    for (const auto& knob : knobs) {
-        SCOPED_TRACE(knob.index);
-        const std::string index = std::to_string(knob.index);
-        const int x = knobX[knob.index] + knobSize / 2, y = knobY + knobSize / 2;
-        const std::vector<std::string> reset{"begin " + index, "automate " + index + " " + knob.defaultText,
-                                             "end " + index};
-        {
-            WardenPanel warden;
-            warden.openAndPaint();
-            warden.setParameter(knob.index, 0.95f);
-            warden.click(x, y, MK_CONTROL);
-            EXPECT_EQ(warden.editsHeard(), reset) << "Ctrl+click";
-            EXPECT_EQ(warden.getParameter(knob.index), warden::parameters[knob.index].defaultValue);
-        }
-        {
-            WardenPanel warden;
-            warden.openAndPaint();
-            warden.setParameter(knob.index, 0.95f);
-            gui::doubleClick(x, y);
-            std::vector<std::string> expected{"begin " + index, "end " + index};
-            expected.insert(expected.end(), reset.begin(), reset.end());
-            EXPECT_EQ(warden.editsHeard(), expected) << "double click";
-            EXPECT_EQ(warden.getParameter(knob.index), warden::parameters[knob.index].defaultValue);
-        }
-        {
-            WardenPanel warden;
-            warden.openAndPaint();
-            warden.setParameter(knob.index, 0.5f);
-            gui::sendMouse(WM_MOUSEWHEEL, x, y, 120);
-            gui::sendMouse(WM_MOUSEWHEEL, x, y, -120, MK_SHIFT);
-            EXPECT_EQ(warden.editsHeard(),
-                      (std::vector<std::string>{"begin " + index, "automate " + index + " 0.5100", "end " + index,
-                                                "begin " + index, "automate " + index + " 0.5090", "end " + index}));
-        }
+    const char* const defaultTexts[] = {"0.6000", "0.1500", "0.5000"};
+    for (int parameter = 0; parameter < knobCount; ++parameter) {
+        SCOPED_TRACE(parameter);
+        panelchecks::expectGestures<WardenPanel>({spotOf(parameter), 0.95f,
+                                                  warden::parameters[parameter].defaultValue,
+                                                  defaultTexts[parameter], 0.5f, 1, "0.5100", "0.5090"});
     }
 }
 
 TEST(WardenPanelGestures, TheEffectDestroyedMidDragEndsTheEdit) {
     WardenPanel warden;
     warden.openAndPaint();
-    const int x = knobX[1] + knobSize / 2, y = knobY + knobSize / 2;
+    const int x = spotOf(1).centreX(), y = spotOf(1).centreY();
     gui::sendMouse(WM_LBUTTONDOWN, x, y);
     gui::sendMouse(WM_MOUSEMOVE, x, y - 1);
     warden.record->dispatcher(warden.record, effClose, 0, 0, nullptr, 0.0f);
@@ -340,12 +277,7 @@ struct MissingPicture {
 };
 
 TEST(WardenPanelWithoutAPicture, LeavesOutWhatNeedsItAndStillOpens) {
-    gui::Pixels complete;
-    {
-        WardenPanel full;
-        full.openAndPaint();
-        complete = full.pixels();
-    }
+    const gui::Pixels complete = panelchecks::completePanel<WardenPanel>();
     const MissingPicture cases[] = {
         {"warden_pictures_without_background", true, true, false},
         {"warden_pictures_without_led", false, true, true},
@@ -355,43 +287,31 @@ TEST(WardenPanelWithoutAPicture, LeavesOutWhatNeedsItAndStillOpens) {
     for (const MissingPicture& c : cases) {
         SCOPED_TRACE(c.library);
         WardenPanel warden{c.library};
-        EXPECT_EQ(warden.record->flags & effFlagsHasEditor, effFlagsHasEditor);
-        ERect* rect = nullptr;
-        ASSERT_EQ(warden.dispatch(effEditGetRect, 0, 0, &rect), 1);
-        EXPECT_EQ(rect->right, panelWidth);
-        EXPECT_EQ(rect->bottom, panelHeight);
+        panelchecks::expectPanelOffered(warden);
 
         // The LEDs come first in the list, then the knobs.
         const std::size_t leds = c.ledsExpected ? ledCount : 0;
-        const std::size_t knobs = c.knobsExpected ? 3 : 0;
-        ASSERT_EQ(warden.controls().size(), leds + knobs);
+        const std::size_t knobsMade = c.knobsExpected ? knobCount : 0;
+        ASSERT_EQ(warden.controls().size(), leds + knobsMade);
         for (std::size_t i = 0; i < leds; ++i) EXPECT_NE(warden.control<ReductionLed>(i), nullptr) << i;
-        for (std::size_t i = leds; i < leds + knobs; ++i) {
+        for (std::size_t i = leds; i < leds + knobsMade; ++i) {
             ASSERT_NE(warden.control<Knob>(i), nullptr) << i;
             EXPECT_EQ(warden.control<Knob>(i)->paramIndex, static_cast<std::int32_t>(i - leds));
         }
 
         warden.openAndPaint();
         const gui::Pixels shown = warden.pixels();
-        int wrong = 0;
-        for (int y = 0; y < panelHeight; ++y) {
-            for (int x = 0; x < panelWidth; ++x) {
-                if (insideSomeControl(x, y)) continue;
-                if (shown.at(x, y) != (c.backgroundExpected ? complete.at(x, y) : flatGrey)) ++wrong;
-            }
-        }
-        EXPECT_EQ(wrong, 0) << "pixels outside the controls not as expected";
+        EXPECT_EQ(panelchecks::pixelsOffTheBackground(shown, complete, c.backgroundExpected, insideSomeControl), 0)
+            << "pixels outside the controls not as expected";
         EXPECT_EQ(meterShown(shown) == "ooooooooo", c.ledsExpected);
-        for (int parameter = 0; parameter < 3; ++parameter) {
-            const int cx = knobX[parameter] + knobSize / 2;
-            const int cy = knobY + knobSize / 2;
-            EXPECT_EQ(shown.at(cx, cy) == complete.at(cx, cy), c.knobsExpected) << "knob " << parameter;
-        }
+        for (int parameter = 0; parameter < knobCount; ++parameter)
+            EXPECT_EQ(panelchecks::knobShown(shown, complete, spotOf(parameter)), c.knobsExpected)
+                << "knob " << parameter;
 
         // The meter still runs, shown or not; the knobs' parameters are the host's alone.
         warden.renderSilence(3000);
         EXPECT_GT(warden.getParameter(3), 0.0f);
-        warden.dragUp(knobX[1] + knobSize / 2, knobY + knobSize / 2, 10);
+        warden.dragUp(spotOf(1).centreX(), spotOf(1).centreY(), 10);
         EXPECT_EQ(warden.host.callsOf(audioMasterAutomate).size(), c.knobsExpected ? 10u : 0u);
         EXPECT_EQ(warden.getParameter(1) == 0.15f, !c.knobsExpected);
     }

@@ -1,6 +1,7 @@
 """The committed panel bitmaps keep the rules the editors draw them by, and the
 generator reproduces them byte for byte."""
 
+import json
 import math
 import os
 import re
@@ -27,11 +28,16 @@ PICTURES = [
     ("warden", "knob_mask.bmp", 26, 26, 8, 103),
     ("warden", "led.bmp", 8, 16, 24, 104),
 ]
+
+
+def layout_table(plugin):
+    """The plug-in's panel layout, the table its editor is built from."""
+    with open(os.path.join(REPOSITORY, "plugins", plugin, plugin.capitalize() + "Layout.json")) as file:
+        return json.load(file)
+
+
 # Knob positions (left, top) on each panel.
-KNOBS = {
-    "swirl": [(x, 35) for x in (136, 185, 233, 282, 331, 426, 475, 524)],
-    "warden": [(28, 28), (69, 28), (110, 28)],
-}
+KNOBS = {plugin: [(knob["x"], knob["y"]) for knob in layout_table(plugin)["knobs"]] for plugin in ("swirl", "warden")}
 
 
 def resource_path(plugin, name, root=REPOSITORY):

@@ -5,6 +5,8 @@
 // options a user can get wrong.
 #include "PictureFile.h"
 #include "RunPlughost.h"
+#include "SwirlLayout.h"
+#include "WardenLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +18,17 @@
 
 namespace {
 
-constexpr int kKnobSize = 26;
-constexpr int kKnobFrames = 64;
-constexpr int kLedSize = 8;
-constexpr int kLedCount = 9;
-constexpr int kMeterX = 156;
-constexpr int kMeterY = 41;
+namespace swirlLayout = swirl::layout;
+namespace wardenLayout = warden::layout;
+
+// Both panels' knobs are alike.
+static_assert(swirlLayout::knobSize == wardenLayout::knobSize && swirlLayout::knobFrames == wardenLayout::knobFrames);
+constexpr int kKnobSize = wardenLayout::knobSize;
+constexpr int kKnobFrames = wardenLayout::knobFrames;
+constexpr int kLedSize = wardenLayout::ledSize;
+constexpr int kLedCount = wardenLayout::ledCount;
+constexpr int kMeterX = wardenLayout::meter.x;
+constexpr int kMeterY = wardenLayout::meter.y;
 // 200 pixels cover a knob's range; 2000 with Shift.
 constexpr float kDragSensitivity = 0.005f;
 constexpr float kFineDragSensitivity = 0.0005f;
@@ -43,13 +50,26 @@ struct Panel {
     bool meter;
 };
 
-const Panel warden{"Warden", "plugins/warden/resources", 416, 82, {{28, 28}, {69, 28}, {110, 28}}, {0.6f, 0.15f, 0.5f},
+/// A layout table's knob places.
+template <typename Place, std::size_t count>
+std::vector<Knob> knobsAt(const Place (&places)[count]) {
+    std::vector<Knob> knobs;
+    for (const Place& place : places) knobs.push_back({place.x, place.y});
+    return knobs;
+}
+
+const Panel warden{"Warden",
+                   "plugins/warden/resources",
+                   wardenLayout::panelWidth,
+                   wardenLayout::panelHeight,
+                   knobsAt(wardenLayout::knobs),
+                   {0.6f, 0.15f, 0.5f},
                    true};
 const Panel swirl{"Swirl",
                   "plugins/swirl/resources",
-                  785,
-                  82,
-                  {{136, 35}, {185, 35}, {233, 35}, {282, 35}, {331, 35}, {426, 35}, {475, 35}, {524, 35}},
+                  swirlLayout::panelWidth,
+                  swirlLayout::panelHeight,
+                  knobsAt(swirlLayout::knobs),
                   {},
                   false};
 
