@@ -5,13 +5,11 @@
 
 BenchSubject::BenchSubject(HostSession& s, std::int32_t size)
     : session(s), effect(s.effect()), blockSize(static_cast<std::size_t>(size)), buffers(effect, blockSize) {
-    effect.dispatch(effMainsChanged, 0, 1);
-    effect.dispatch(effStartProcess);
+    effect.switchOn();
 }
 
 BenchSubject::~BenchSubject() {
-    effect.dispatch(effStopProcess);
-    effect.dispatch(effMainsChanged, 0, 0);
+    effect.switchOff();
 }
 
 double BenchSubject::play(const BenchSignal& signal) {

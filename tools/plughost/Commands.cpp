@@ -82,8 +82,7 @@ int runRender(const RenderOptions& options) {
     if (options.loadState) restoreState(effect, kind, std::move(loadedState), *options.loadState);
     applyParameterSettings(effect, settings);
 
-    effect.dispatch(effMainsChanged, 0, 1);
-    effect.dispatch(effStartProcess);
+    effect.switchOn();
     RenderWatchSettings watchSettings;
     watchSettings.openEditor = options.openEditor;
     if (!options.parameterLog.empty()) watchSettings.logPath = options.parameterLog[0];
@@ -95,8 +94,7 @@ int runRender(const RenderOptions& options) {
     Progress progress(static_cast<std::int64_t>(input.frames()), !options.trace);
     const StereoSignal output = renderer.render(input, changes, progress);
     watch.finish();
-    effect.dispatch(effStopProcess);
-    effect.dispatch(effMainsChanged, 0, 0);
+    effect.switchOff();
 
     if (options.saveState) writeStateFile(*options.saveState, captureState(effect, kind));
     writeAudioFile(options.output, output, options.format);

@@ -33,16 +33,6 @@ std::string windowTitle(Effect& effect, int instance) {
     return "plughost: " + effect.text(effGetEffectName) + " #" + std::to_string(instance);
 }
 
-void switchOn(Effect& effect) {
-    effect.dispatch(effMainsChanged, 0, 1);
-    effect.dispatch(effStartProcess);
-}
-
-void switchOff(Effect& effect) {
-    effect.dispatch(effStopProcess);
-    effect.dispatch(effMainsChanged, 0, 0);
-}
-
 Clock::time_point after(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
@@ -95,7 +85,7 @@ int runSnapshot(const SnapshotOptions& options) {
     session.host().setEditListener(printEdit);
     selectProgram(effect, options.program);
     applyParameterSettings(effect, settings);
-    switchOn(effect);
+    effect.switchOn();
 
     OpenEditor editor(effect, windowTitle(effect, 0), kWindowLeft, kWindowTop);
     EditorPump pump({&editor});
@@ -104,7 +94,7 @@ int runSnapshot(const SnapshotOptions& options) {
     if (options.renderDuring) runWithAudio({&effect}, session.transport(), pump, *options.renderDuring);
     const PixelImage image = pump.settle().front();
     editor.close();
-    switchOff(effect);
+    effect.switchOff();
 
     writeImageFile(options.output, image);
     return 0;
@@ -138,7 +128,7 @@ int runEditor(const EditorOptions& options) {
     for (Effect* effect : effects) {
         selectProgram(*effect, options.program);
         applyParameterSettings(*effect, settings);
-        switchOn(*effect);
+        effect->switchOn();
     }
 
     // The signal is made before the editors open: making it takes longer than
@@ -169,7 +159,7 @@ int runEditor(const EditorOptions& options) {
 
     for (auto& editor : editors) editor->close();
     for (Effect* effect : effects) {
-        switchOff(*effect);
+        effect->switchOff();
         effect->close();
     }
     log.closed();

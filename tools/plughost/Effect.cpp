@@ -44,6 +44,22 @@ void Effect::processReplacing(float** inputs, float** outputs, std::int32_t fram
     effect->processReplacing(effect, inputs, outputs, frames);
 }
 
+void Effect::open(float sampleRate, std::int32_t blockSize) {
+    dispatch(effOpen);
+    dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate);
+    dispatch(effSetBlockSize, 0, blockSize);
+}
+
+void Effect::switchOn() {
+    dispatch(effMainsChanged, 0, 1);
+    dispatch(effStartProcess);
+}
+
+void Effect::switchOff() {
+    dispatch(effStopProcess);
+    dispatch(effMainsChanged, 0, 0);
+}
+
 void Effect::close() {
     if (effect == nullptr) return;
     AEffect* closing = effect;

@@ -27,6 +27,14 @@ public:
     void setParameter(std::int32_t index, float value);
     void processReplacing(float** inputs, float** outputs, std::int32_t frames);
 
+    /// effOpen, then the sample rate and the largest block: what a new effect
+    /// hears before any setting.
+    void open(float sampleRate, std::int32_t blockSize);
+    /// effMainsChanged(1), then effStartProcess: after the settings, before the first block.
+    void switchOn();
+    /// effStopProcess, then effMainsChanged(0).
+    void switchOff();
+
     /// Sends effClose; the record is gone afterwards.
     void close();
 

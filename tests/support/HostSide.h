@@ -1,58 +1,10 @@
-// A built plug-in library loaded the way a host loads one, and the effect
-// records it hands out. On Windows a bare file name is found beside the test.
+// The effect records a loaded plug-in library hands out, as the tests drive them.
 #pragma once
 
 #include "HostInterface.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
-class PluginLibrary {
-public:
-    using EntryPoint = AEffect*(VT_CALLBACK*)(HostCallback);
-
-    explicit PluginLibrary(const std::string& file) {
-#if defined(_WIN32)
-        handle = LoadLibraryA(file.c_str());
-        if (handle != nullptr)
-            entryPoint = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(handle, "VSTPluginMain")));
-#else
-        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle != nullptr) entryPoint = reinterpret_cast<EntryPoint>(dlsym(handle, "VSTPluginMain"));
-#endif
-    }
-    ~PluginLibrary() {
-        if (handle == nullptr) return;
-#if defined(_WIN32)
-        FreeLibrary(handle);
-#else
-        dlclose(handle);
-#endif
-    }
-    PluginLibrary(const PluginLibrary&) = delete;
-    PluginLibrary& operator=(const PluginLibrary&) = delete;
-
-    /// False when the library or its entry point could not be found.
-    bool loaded() const { return entryPoint != nullptr; }
-
-    /// A new effect from the entry point, or null.
-    AEffect* create(HostCallback callback) const { return entryPoint != nullptr ? entryPoint(callback) : nullptr; }
-
-private:
-#if defined(_WIN32)
-    HMODULE handle = nullptr;
-#else
-    void* handle = nullptr;
-#endif
-    EntryPoint entryPoint = nullptr;
-};
 
 /// What a host does with an effect record, in a few words.
 struct HostSide {

@@ -1,12 +1,9 @@
 #include "PluginLibrary.h"
 
-#include "Files.h"
-#include "HostError.h"
-
-#include <filesystem>
-
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <filesystem>
 #else
 #include <dlfcn.h>
 #endif
@@ -39,8 +36,10 @@ std::string systemMessage(DWORD code, const std::string& path) {
 }
 
 void* openLibrary(const std::string& path, std::string& error) {
-    // Dependencies are looked up beside the plug-in, as hosts do.
-    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // The altered search order is defined for absolute paths only; a bare
+    // name keeps the ordinary search, which starts beside the program.
+    const DWORD flags = std::filesystem::path(path).is_absolute() ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, flags);
     if (module == nullptr) error = systemMessage(GetLastError(), path);
     return reinterpret_cast<void*>(module);
 }
@@ -65,28 +64,37 @@ void closeLibrary(void* handle) { dlclose(handle); }
 }  // namespace
 
 PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path) {
-    requireReadableFile(path);
-
-    // An absolute path keeps the loader from searching its library path for a bare name.
-    const std::string absolute = std::filesystem::absolute(path).string();
-    std::string error;
-    handle = openLibrary(absolute, error);
-    if (handle == nullptr) throw HostError(ExitCode::notAPlugin, path + " is not a loadable library: " + error);
-
+    std::string loaderError;
+    handle = openLibrary(path, loaderError);
+    if (handle == nullptr) {
+        reason = "not a loadable library: " + loaderError;
+        return;
+    }
     for (const char* name : kEntryNames) {
-        entry = reinterpret_cast<EntryPoint>(findSymbol(handle, name));
-        if (entry != nullptr) break;
+        entry = exportedFunction(name);
+        if (entry != nullptr) return;
     }
-    if (entry == nullptr) {
-        closeLibrary(handle);
-        throw HostError(ExitCode::notAPlugin, path + " is not a plug-in: it exports neither VSTPluginMain nor main");
-    }
+    reason = "not a plug-in: it exports neither VSTPluginMain nor main";
 }
 
-PluginLibrary::~PluginLibrary() { closeLibrary(handle); }
+PluginLibrary::~PluginLibrary() {
+    if (handle != nullptr) closeLibrary(handle);
+}
 
-AEffect* PluginLibrary::createEffect(HostCallback callback) const {
-    AEffect* effect = entry(callback);
-    if (effect == nullptr) throw HostError(ExitCode::notAPlugin, libraryPath + ": the entry point answered no effect");
-    return effect;
+PluginLibrary::EntryPoint PluginLibrary::exportedFunction(const char* name) const {
+    if (handle == nullptr) return nullptr;
+    return reinterpret_cast<EntryPoint>(findSymbol(handle, name));
+}
+
+void* PluginLibrary::moduleHandle() const {
+    if (entry == nullptr) return nullptr;
+#if defined(_WIN32)
+    return handle;
+#else
+    // dlopen's handle is not the load address; the address of any function
+    // the library defines leads to it.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(entry), &info) == 0) return nullptr;
+    return info.dli_fbase;
+#endif
 }
