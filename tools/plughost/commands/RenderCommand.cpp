@@ -1,26 +1,51 @@
-#include "Commands.h"
-
+// render: audio through a plug-in, block by block, with the transport,
+// automation, state files and what is watched while it runs.
 #include "AudioFile.h"
+#include "Command.h"
+#include "CommandOptions.h"
 #include "DemoSignal.h"
 #include "EffectSetup.h"
 #include "Files.h"
 #include "HostError.h"
 #include "HostSession.h"
-#include "InfoPrinter.h"
 #include "OpenEditor.h"
 #include "ParameterChanges.h"
-#include "ParameterLog.h"
-#include "PluginInfo.h"
 #include "PluginState.h"
 #include "Progress.h"
 #include "RenderWatch.h"
 #include "Renderer.h"
 
-#include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr int kDefaultSampleRate = 44100;
+constexpr double kSlowestTempo = 1.0;
+constexpr double kFastestTempo = 999.0;
+
+struct RenderOptions {
+    std::string plugin;
+    std::optional<std::string> input;
+    std::string output;
+    std::optional<int> rate;
+    std::int32_t block = 512;
+    std::vector<std::string> parameters;
+    std::vector<std::string> automation;
+    std::optional<std::int32_t> program;
+    double tempo = 120.0;
+    bool stopped = false;
+    std::int64_t start = 0;
+    bool noTimeInfo = false;
+    std::optional<std::string> loadState;
+    std::optional<std::string> saveState;
+    bool bank = false;
+    bool preset = false;
+    std::string format;
+    /// FILE and INDEX[,INDEX...] of --param-log, or nothing.
+    std::vector<std::string> parameterLog;
+    bool openEditor = false;
+    bool trace = false;
+};
 
 StereoSignal loadInput(const RenderOptions& options) {
     if (!options.input) return makeDemoSignal(options.rate.value_or(kDefaultSampleRate));
@@ -30,16 +55,6 @@ StereoSignal loadInput(const RenderOptions& options) {
                                                  std::to_string(input.sampleRate) + " Hz of " + *options.input +
                                                  " (plughost does not resample)");
     return input;
-}
-
-}  // namespace
-
-int runInfo(const InfoOptions& options) {
-    HostSession session(options.plugin, TransportSettings{}, 512, options.trace);
-    const PluginInfo info = collectInfo(session.effect(), options.plugin);
-    const std::string text = options.json ? infoJson(info) : infoText(info);
-    std::fputs(text.c_str(), stdout);
-    return 0;
 }
 
 int runRender(const RenderOptions& options) {
@@ -101,8 +116,40 @@ int runRender(const RenderOptions& options) {
     return 0;
 }
 
-int runDemo(const DemoOptions& options) {
-    requireWritableLocation(options.output);
-    writeAudioFile(options.output, makeDemoSignal(options.rate), options.format);
-    return 0;
+}  // namespace
+
+Command renderCommand(CLI::App& app) {
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* render = app.add_subcommand("render", "Process audio through a plug-in");
+    addPluginArgument(*render, options->plugin);
+    render->add_option("-i,--input", options->input, "Input audio file (default: the built-in demo signal)");
+    render->add_option("-o,--output", options->output, "Output audio file")->required();
+    render->add_option("--rate", options->rate, "Sample rate of the demo signal in Hz (default 44100)")
+        ->check(CLI::Range(kLowestRate, kHighestRate));
+    addBlockOption(*render, options->block);
+    addParameterOption(*render, options->parameters, "Set parameter INDEX to VALUE (0 to 1) before rendering");
+    render->add_option("--automate", options->automation, "Set parameter INDEX to VALUE at the block containing SECONDS")
+        ->type_name("INDEX@SECONDS=VALUE");
+    addProgramOption(*render, options->program);
+    render->add_option("--tempo", options->tempo, "Tempo in beats per minute")
+        ->check(CLI::Range(kSlowestTempo, kFastestTempo))
+        ->capture_default_str();
+    render->add_flag("--stopped", options->stopped, "Report the transport as not playing");
+    render->add_option("--start", options->start, "Song position of the first frame, in samples")
+        ->check(CLI::NonNegativeNumber);
+    render->add_flag("--no-time-info", options->noTimeInfo, "Answer time requests with no record");
+    render->add_option("--load-state", options->loadState, "Load the plug-in's state from FILE before rendering");
+    render->add_option("--save-state", options->saveState, "Save the plug-in's state to FILE after rendering");
+    CLI::Option* bank = render->add_flag("--bank", options->bank, "State files hold the whole bank (the default)");
+    CLI::Option* preset = render->add_flag("--preset", options->preset, "State files hold the current program only");
+    bank->excludes(preset);
+    addFormatOption(*render, options->format);
+    render->add_option("--param-log", options->parameterLog,
+                       "Write the parameters' values after every block to FILE as CSV")
+        ->expected(2)
+        ->type_name("FILE INDEX[,INDEX...]");
+    render->add_flag("--open-editor", options->openEditor,
+                     "Keep the plug-in's editor open during the render (meters may move only then)");
+    addTraceFlag(*render, options->trace);
+    return {render, [options] { return runRender(*options); }};
 }

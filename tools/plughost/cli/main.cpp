@@ -1,4 +1,4 @@
-// plughost: a command-line host for plug-ins of the VST 2.4 interface.
+// plughost: a command-line host for effect plug-ins.
 #include "CommandLine.h"
 
 int main(int argc, char** argv) { return runCommandLine(argc, argv); }

@@ -2,7 +2,8 @@
 #include "BenchReport.h"
 #include "BenchSignal.h"
 #include "BenchSubject.h"
-#include "Commands.h"
+#include "Command.h"
+#include "CommandOptions.h"
 #include "EffectSetup.h"
 #include "HostSession.h"
 
@@ -12,6 +13,21 @@
 namespace {
 
 constexpr int kSampleRate = 44100;
+// A bench run's signal is made in memory beforehand: ten minutes take 200 MB.
+constexpr double kShortestBenchRun = 0.01;
+constexpr double kLongestBenchRun = 600.0;
+constexpr int kMostBenchRuns = 1000;
+
+struct BenchOptions {
+    std::string plugin;
+    std::optional<std::string> versus;
+    std::string signal = "loud";
+    std::int32_t block = 512;
+    std::vector<std::string> parameters;
+    int runs = 7;
+    double seconds = 10.0;
+    bool json = false;
+};
 
 std::unique_ptr<HostSession> openStereo(const std::string& plugin, std::int32_t blockSize) {
     TransportSettings transport;
@@ -21,7 +37,6 @@ std::unique_ptr<HostSession> openStereo(const std::string& plugin, std::int32_t 
     return session;
 }
 
-}  // namespace
 
 int runBench(const BenchOptions& options) {
     // Everything that can be checked without the plug-ins is checked first.
@@ -60,4 +75,26 @@ int runBench(const BenchOptions& options) {
     const std::string text = options.json ? benchJson(report) : benchText(report);
     std::fputs(text.c_str(), stdout);
     return 0;
+}
+
+}  // namespace
+
+Command benchCommand(CLI::App& app) {
+    auto options = std::make_shared<BenchOptions>();
+    CLI::App* bench = app.add_subcommand("bench", "Measure the cost of a plug-in's processing, alone or against another");
+    addPluginArgument(*bench, options->plugin);
+    bench->add_option("--vs", options->versus, "Measure this plug-in library too, in turns with PLUGIN");
+    bench->add_option("--signal", options->signal, "Signal played through the plug-ins")
+        ->check(CLI::IsMember(benchSignalNames()))
+        ->capture_default_str();
+    addBlockOption(*bench, options->block);
+    addParameterOption(*bench, options->parameters, "Set PLUGIN's parameter INDEX to VALUE (0 to 1) first");
+    bench->add_option("--runs", options->runs, "Number of timed runs")
+        ->check(CLI::Range(1, kMostBenchRuns))
+        ->capture_default_str();
+    bench->add_option("--seconds", options->seconds, "Seconds of timed audio per run")
+        ->check(CLI::Range(kShortestBenchRun, kLongestBenchRun))
+        ->capture_default_str();
+    bench->add_flag("--json", options->json, "Print JSON");
+    return {bench, [options] { return runBench(*options); }};
 }
