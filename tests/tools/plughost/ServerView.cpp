@@ -1,5 +1,7 @@
 #include "ServerView.h"
 
+#include "X11Server.h"
+
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -15,11 +17,9 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 }  // namespace
 
 ServerView::ServerView() {
-    connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        throw std::runtime_error("the test cannot connect to the display");
-    }
+    int error = 0;
+    connection = x11::connect(nullptr, error);
+    if (connection == nullptr) throw std::runtime_error("the test cannot connect to the display");
     screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
 }
 
@@ -37,13 +37,7 @@ std::optional<xcb_window_t> ServerView::topLevelTitled(const std::string& title)
     return std::nullopt;
 }
 
-std::vector<xcb_window_t> ServerView::children(xcb_window_t window) {
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-    if (!tree) return {};
-    const xcb_window_t* first = xcb_query_tree_children(tree.get());
-    return {first, first + xcb_query_tree_children_length(tree.get())};
-}
+std::vector<xcb_window_t> ServerView::children(xcb_window_t window) { return x11::childrenOf(connection, window); }
 
 std::optional<xcb_window_t> ServerView::parentOf(xcb_window_t window) {
     const Reply<xcb_query_tree_reply_t> tree(

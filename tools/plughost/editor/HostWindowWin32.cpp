@@ -4,6 +4,7 @@
 #include "HostWindow.h"
 
 #include "HostError.h"
+#include "Win32Windows.h"
 
 namespace {
 
@@ -80,35 +81,7 @@ void HostWindow::destroy() {
 
 PixelImage HostWindow::pixels() const {
     PixelImage image;
-    RECT client{};
-    if (!GetClientRect(window, &client)) throw HostError(ExitCode::failure, "cannot read the window's pixels");
-    image.width = client.right;
-    image.height = client.bottom;
-    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC windowDc = GetDC(window);
-    HDC copy = CreateCompatibleDC(windowDc);
-    void* bits = nullptr;
-    HBITMAP target = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const bool read = target != nullptr && bits != nullptr;
-    if (read) {
-        HGDIOBJ previous = SelectObject(copy, target);
-        BitBlt(copy, 0, 0, image.width, image.height, windowDc, 0, 0, SRCCOPY);
-        GdiFlush();
-        const auto* source = static_cast<const std::uint32_t*>(bits);
-        for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = source[i] & 0x00FFFFFFu;
-        SelectObject(copy, previous);
-        DeleteObject(target);
-    }
-    DeleteDC(copy);
-    ReleaseDC(window, windowDc);
-    if (!read) throw HostError(ExitCode::failure, "cannot read the window's pixels");
+    if (!win32::readClientPixels(window, image.width, image.height, image.pixels))
+        throw HostError(ExitCode::failure, "cannot read the window's pixels");
     return image;
 }

@@ -1,12 +1,12 @@
 #include "X11Connection.h"
 
 #include "HostError.h"
+#include "X11Server.h"
 
 #include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <memory>
 
 namespace {
@@ -21,16 +21,9 @@ xcb_connection_t* connectToDisplay() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         throw HostError(ExitCode::noDisplay, "no display: DISPLAY is not set (run under xvfb-run for a virtual one)");
-    // A server busy accepting others refuses a connection for a moment (its
-    // socket's queue is full); only a refusal that lasts counts.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        xcb_connection_t* connection = xcb_connect(display, nullptr);
-        const int error = xcb_connection_has_error(connection);
-        if (error == 0) return connection;
-        xcb_disconnect(connection);
-        if (error != XCB_CONN_ERROR) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    int error = 0;
+    xcb_connection_t* connection = x11::connect(display, error);
+    if (connection != nullptr) return connection;
     throw HostError(ExitCode::noDisplay, std::string("cannot connect to the display ") + display);
 }
 
@@ -77,11 +70,7 @@ int X11Connection::readEvents(std::chrono::milliseconds longest) {
     }
 }
 
-void X11Connection::sync() {
-    // Any request with a reply will do: its answer comes after everything sent before it.
-    const Reply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
+void X11Connection::sync() { x11::sync(connection); }
 
 void X11Connection::forget(xcb_window_t window) {
     mapped.erase(window);

@@ -1,21 +1,11 @@
 #include "X11WindowImage.h"
 
 #include "HostError.h"
+#include "X11Server.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <string>
 
 namespace {
-
-// A reply carries at most 2^32 four-byte units, but a strip keeps each one
-// small for servers that buffer replies whole.
-constexpr int kStripRows = 64;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 
 const xcb_format_t* pixmapFormat(const xcb_setup_t* setup, std::uint8_t depth) {
     for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it))
@@ -52,25 +42,7 @@ PixelImage readWindowImage(X11Connection& connection, xcb_window_t window, int w
     PixelImage image;
     image.width = width;
     image.height = height;
-    image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    for (int top = 0; top < height; top += kStripRows) {
-        const int rows = std::min(kStripRows, height - top);
-        const xcb_get_image_cookie_t cookie =
-            xcb_get_image(connection.raw(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, static_cast<std::int16_t>(top),
-                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows), ~0u);
-        xcb_generic_error_t* error = nullptr;
-        const std::unique_ptr<xcb_get_image_reply_t, FreeDeleter> reply(
-            xcb_get_image_reply(connection.raw(), cookie, &error));
-        std::free(error);
-        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4;
-        if (!reply || static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < bytes)
-            throw HostError(ExitCode::failure, "cannot read the window's pixels from the display");
-        const std::uint8_t* data = xcb_get_image_data(reply.get());
-        for (std::size_t i = 0; i < static_cast<std::size_t>(width) * static_cast<std::size_t>(rows); ++i) {
-            std::uint32_t pixel = 0;
-            std::memcpy(&pixel, data + 4 * i, 4);
-            image.pixels[static_cast<std::size_t>(top) * static_cast<std::size_t>(width) + i] = pixel & 0x00FFFFFFu;
-        }
-    }
+    if (!x11::readPixels(connection.raw(), window, width, height, image.pixels))
+        throw HostError(ExitCode::failure, "cannot read the window's pixels from the display");
     return image;
 }

@@ -1,34 +1,14 @@
 #include "XTestPointer.h"
 
 #include "HostError.h"
+#include "X11Server.h"
 
 #include <xcb/xtest.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
 constexpr xcb_keysym_t kShiftLeft = 0xffe1;
 constexpr xcb_keysym_t kControlLeft = 0xffe3;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
-// The first key code whose unshifted symbol is `symbol`; 0 when none is.
-std::uint8_t keyCodeOf(xcb_connection_t* connection, xcb_keysym_t symbol) {
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    const std::uint8_t first = setup->min_keycode;
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, FreeDeleter> mapping(xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, first, static_cast<std::uint8_t>(count)), nullptr));
-    if (!mapping || mapping->keysyms_per_keycode == 0) return 0;
-    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    for (int k = 0; k < count; ++k)
-        if (symbols[k * mapping->keysyms_per_keycode] == symbol) return static_cast<std::uint8_t>(first + k);
-    return 0;
-}
 
 }  // namespace
 
@@ -36,8 +16,8 @@ XTestPointer::XTestPointer(X11Connection& connection) : x(connection) {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x.raw(), &xcb_test_id);
     if (extension == nullptr || extension->present == 0)
         throw HostError(ExitCode::failure, "the display has no XTest extension to move the pointer with");
-    shiftKey = keyCodeOf(x.raw(), kShiftLeft);
-    controlKey = keyCodeOf(x.raw(), kControlLeft);
+    shiftKey = x11::keyCodeOf(x.raw(), kShiftLeft);
+    controlKey = x11::keyCodeOf(x.raw(), kControlLeft);
     if (shiftKey == 0 || controlKey == 0)
         throw HostError(ExitCode::failure, "the display's keyboard has no Shift or Control key");
 }
