@@ -105,29 +105,32 @@ TEST_P(PluginLibraryTest, AHostSeesThePlugInsIdentityAndPanel) {
 INSTANTIATE_TEST_SUITE_P(BothPlugins, PluginLibraryTest, ::testing::ValuesIn(identities),
                          [](const auto& info) { return std::string(info.param.plugin.name); });
 
-TEST(SwirlLibrary, EveryParameterStartsAtThreePercent) {
-    PluginLibrary library{SWIRL_LIBRARY};
-    ASSERT_TRUE(library.loaded()) << SWIRL_LIBRARY << " is " << library.error();
+/// A library loaded and one effect from it, for what one plug-in alone promises.
+struct LoadedEffect {
+    explicit LoadedEffect(const char* file) : library(file), effect{library.createEffect(FakeHost::callback())} {}
+
     FakeHost host;
-    const HostSide effect{library.createEffect(FakeHost::callback())};
-    ASSERT_NE(effect.effect, nullptr);
-    for (std::int32_t index = 0; index < effect.effect->numParams; ++index)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(effect.get(index)), 0x3CF5C28Fu) << "parameter " << index;
-    EXPECT_EQ(effect.dispatch(effClose), 1);
+    PluginLibrary library;
+    HostSide effect;
+};
+
+TEST(SwirlLibrary, EveryParameterStartsAtThreePercent) {
+    const LoadedEffect swirl(SWIRL_LIBRARY);
+    ASSERT_NE(swirl.effect.effect, nullptr) << SWIRL_LIBRARY << " " << swirl.library.error();
+    for (std::int32_t index = 0; index < swirl.effect.effect->numParams; ++index)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(swirl.effect.get(index)), 0x3CF5C28Fu) << "parameter " << index;
+    EXPECT_EQ(swirl.effect.dispatch(effClose), 1);
 }
 
 TEST(WardenLibrary, FadesInFromAGainOfZero) {
-    PluginLibrary library{WARDEN_LIBRARY};
-    ASSERT_TRUE(library.loaded()) << WARDEN_LIBRARY << " is " << library.error();
-    FakeHost host;
-    const HostSide effect{library.createEffect(FakeHost::callback())};
-    ASSERT_NE(effect.effect, nullptr);
+    const LoadedEffect warden(WARDEN_LIBRARY);
+    ASSERT_NE(warden.effect.effect, nullptr) << WARDEN_LIBRARY << " " << warden.library.error();
     float left[4] = {0.1f, 0.1f, 0.1f, 0.1f}, right[4] = {0.1f, 0.1f, 0.1f, 0.1f};
     float* buffers[2] = {left, right};
-    effect.effect->processReplacing(effect.effect, buffers, buffers, 4);
+    warden.effect.effect->processReplacing(warden.effect.effect, buffers, buffers, 4);
     EXPECT_GT(left[3], left[0]);
-    EXPECT_EQ(effect.dispatch(effClose), 1);
-    EXPECT_TRUE(host.callsOf(audioMasterAutomate).empty());
+    EXPECT_EQ(warden.effect.dispatch(effClose), 1);
+    EXPECT_TRUE(warden.host.callsOf(audioMasterAutomate).empty());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 struct Command {
     CLI::App* subcommand;
@@ -12,6 +14,17 @@ struct Command {
     /// throws HostError for a user's error.
     std::function<int()> run;
 };
+
+/// Adds a subcommand whose options are kept for `run`, which gets them once
+/// they are parsed; addOptions(subcommand, options) declares them.
+template <typename Options, typename AddOptions>
+Command makeCommand(CLI::App& app, const std::string& name, const std::string& description, AddOptions addOptions,
+                    int (*run)(const Options&)) {
+    auto options = std::make_shared<Options>();
+    CLI::App* subcommand = app.add_subcommand(name, description);
+    addOptions(*subcommand, *options);
+    return {subcommand, [options, run] { return run(*options); }};
+}
 
 /// Each adds its subcommand to the application.
 Command infoCommand(CLI::App& app);

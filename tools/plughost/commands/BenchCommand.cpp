@@ -77,24 +77,26 @@ int runBench(const BenchOptions& options) {
     return 0;
 }
 
+void addBenchOptions(CLI::App& bench, BenchOptions& options) {
+    addPluginArgument(bench, options.plugin);
+    bench.add_option("--vs", options.versus, "Measure this plug-in library too, in turns with PLUGIN");
+    bench.add_option("--signal", options.signal, "Signal played through the plug-ins")
+        ->check(CLI::IsMember(benchSignalNames()))
+        ->capture_default_str();
+    addBlockOption(bench, options.block);
+    addParameterOption(bench, options.parameters, "Set PLUGIN's parameter INDEX to VALUE (0 to 1) first");
+    bench.add_option("--runs", options.runs, "Number of timed runs")
+        ->check(CLI::Range(1, kMostBenchRuns))
+        ->capture_default_str();
+    bench.add_option("--seconds", options.seconds, "Seconds of timed audio per run")
+        ->check(CLI::Range(kShortestBenchRun, kLongestBenchRun))
+        ->capture_default_str();
+    bench.add_flag("--json", options.json, "Print JSON");
+}
+
 }  // namespace
 
 Command benchCommand(CLI::App& app) {
-    auto options = std::make_shared<BenchOptions>();
-    CLI::App* bench = app.add_subcommand("bench", "Measure the cost of a plug-in's processing, alone or against another");
-    addPluginArgument(*bench, options->plugin);
-    bench->add_option("--vs", options->versus, "Measure this plug-in library too, in turns with PLUGIN");
-    bench->add_option("--signal", options->signal, "Signal played through the plug-ins")
-        ->check(CLI::IsMember(benchSignalNames()))
-        ->capture_default_str();
-    addBlockOption(*bench, options->block);
-    addParameterOption(*bench, options->parameters, "Set PLUGIN's parameter INDEX to VALUE (0 to 1) first");
-    bench->add_option("--runs", options->runs, "Number of timed runs")
-        ->check(CLI::Range(1, kMostBenchRuns))
-        ->capture_default_str();
-    bench->add_option("--seconds", options->seconds, "Seconds of timed audio per run")
-        ->check(CLI::Range(kShortestBenchRun, kLongestBenchRun))
-        ->capture_default_str();
-    bench->add_flag("--json", options->json, "Print JSON");
-    return {bench, [options] { return runBench(*options); }};
+    return makeCommand(app, "bench", "Measure the cost of a plug-in's processing, alone or against another",
+                       addBenchOptions, runBench);
 }

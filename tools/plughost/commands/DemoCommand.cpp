@@ -5,8 +5,6 @@
 #include "DemoSignal.h"
 #include "Files.h"
 
-#include <memory>
-
 namespace {
 
 struct DemoOptions {
@@ -21,15 +19,16 @@ int runDemo(const DemoOptions& options) {
     return 0;
 }
 
+void addDemoOptions(CLI::App& demo, DemoOptions& options) {
+    demo.add_option("-o,--output", options.output, "Output audio file")->required();
+    demo.add_option("--rate", options.rate, "Sample rate in Hz")
+        ->check(CLI::Range(kLowestRate, kHighestRate))
+        ->capture_default_str();
+    addFormatOption(demo, options.format);
+}
+
 }  // namespace
 
 Command demoCommand(CLI::App& app) {
-    auto options = std::make_shared<DemoOptions>();
-    CLI::App* demo = app.add_subcommand("demo", "Write the built-in demo signal");
-    demo->add_option("-o,--output", options->output, "Output audio file")->required();
-    demo->add_option("--rate", options->rate, "Sample rate in Hz")
-        ->check(CLI::Range(kLowestRate, kHighestRate))
-        ->capture_default_str();
-    addFormatOption(*demo, options->format);
-    return {demo, [options] { return runDemo(*options); }};
+    return makeCommand(app, "demo", "Write the built-in demo signal", addDemoOptions, runDemo);
 }

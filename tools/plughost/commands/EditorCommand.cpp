@@ -112,23 +112,24 @@ int runEditor(const EditorOptions& options) {
     return 0;
 }
 
+void addEditorOptions(CLI::App& editor, EditorOptions& options) {
+    addPluginArgument(editor, options.plugin);
+    editor.add_option("--hold", options.hold, "Keep the windows open this many seconds")
+        ->required()
+        ->check(CLI::Range(0.0, kLongestHold));
+    editor.add_option("--instances", options.instances, "Number of instances, each in its own window")
+        ->check(CLI::Range(1, kMostInstances))
+        ->capture_default_str();
+    editor.add_flag("--reopen", options.reopen, "Open, close and open each editor again before the hold");
+    addParameterOption(editor, options.parameters, "Set parameter INDEX to VALUE (0 to 1) before opening");
+    addProgramOption(editor, options.program);
+    editor.add_flag("--render-during", options.renderDuring, "Play the demo signal through every instance, looped");
+    editor.add_option("--log", options.log, "Write window positions, automation, edits begun and ended, ready and closed to FILE");
+    addTraceFlag(editor, options.trace);
+}
+
 }  // namespace
 
 Command editorCommand(CLI::App& app) {
-    auto options = std::make_shared<EditorOptions>();
-    CLI::App* editor = app.add_subcommand("editor", "Show a plug-in's editor in windows for a while");
-    addPluginArgument(*editor, options->plugin);
-    editor->add_option("--hold", options->hold, "Keep the windows open this many seconds")
-        ->required()
-        ->check(CLI::Range(0.0, kLongestHold));
-    editor->add_option("--instances", options->instances, "Number of instances, each in its own window")
-        ->check(CLI::Range(1, kMostInstances))
-        ->capture_default_str();
-    editor->add_flag("--reopen", options->reopen, "Open, close and open each editor again before the hold");
-    addParameterOption(*editor, options->parameters, "Set parameter INDEX to VALUE (0 to 1) before opening");
-    addProgramOption(*editor, options->program);
-    editor->add_flag("--render-during", options->renderDuring, "Play the demo signal through every instance, looped");
-    editor->add_option("--log", options->log, "Write window positions, automation, edits begun and ended, ready and closed to FILE");
-    addTraceFlag(*editor, options->trace);
-    return {editor, [options] { return runEditor(*options); }};
+    return makeCommand(app, "editor", "Show a plug-in's editor in windows for a while", addEditorOptions, runEditor);
 }

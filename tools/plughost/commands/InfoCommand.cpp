@@ -6,7 +6,6 @@
 #include "PluginInfo.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -24,13 +23,15 @@ int runInfo(const InfoOptions& options) {
     return 0;
 }
 
+void addInfoOptions(CLI::App& info, InfoOptions& options) {
+    addPluginArgument(info, options.plugin);
+    info.add_flag("--json", options.json, "Print JSON");
+    addTraceFlag(info, options.trace);
+}
+
 }  // namespace
 
 Command infoCommand(CLI::App& app) {
-    auto options = std::make_shared<InfoOptions>();
-    CLI::App* info = app.add_subcommand("info", "Print a plug-in's identity, programs, parameters and editor size");
-    addPluginArgument(*info, options->plugin);
-    info->add_flag("--json", options->json, "Print JSON");
-    addTraceFlag(*info, options->trace);
-    return {info, [options] { return runInfo(*options); }};
+    return makeCommand(app, "info", "Print a plug-in's identity, programs, parameters and editor size",
+                       addInfoOptions, runInfo);
 }

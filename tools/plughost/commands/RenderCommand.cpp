@@ -15,8 +15,6 @@
 #include "RenderWatch.h"
 #include "Renderer.h"
 
-#include <memory>
-
 namespace {
 
 constexpr int kDefaultSampleRate = 44100;
@@ -116,40 +114,41 @@ int runRender(const RenderOptions& options) {
     return 0;
 }
 
-}  // namespace
-
-Command renderCommand(CLI::App& app) {
-    auto options = std::make_shared<RenderOptions>();
-    CLI::App* render = app.add_subcommand("render", "Process audio through a plug-in");
-    addPluginArgument(*render, options->plugin);
-    render->add_option("-i,--input", options->input, "Input audio file (default: the built-in demo signal)");
-    render->add_option("-o,--output", options->output, "Output audio file")->required();
-    render->add_option("--rate", options->rate, "Sample rate of the demo signal in Hz (default 44100)")
+void addRenderOptions(CLI::App& render, RenderOptions& options) {
+    addPluginArgument(render, options.plugin);
+    render.add_option("-i,--input", options.input, "Input audio file (default: the built-in demo signal)");
+    render.add_option("-o,--output", options.output, "Output audio file")->required();
+    render.add_option("--rate", options.rate, "Sample rate of the demo signal in Hz (default 44100)")
         ->check(CLI::Range(kLowestRate, kHighestRate));
-    addBlockOption(*render, options->block);
-    addParameterOption(*render, options->parameters, "Set parameter INDEX to VALUE (0 to 1) before rendering");
-    render->add_option("--automate", options->automation, "Set parameter INDEX to VALUE at the block containing SECONDS")
+    addBlockOption(render, options.block);
+    addParameterOption(render, options.parameters, "Set parameter INDEX to VALUE (0 to 1) before rendering");
+    render.add_option("--automate", options.automation, "Set parameter INDEX to VALUE at the block containing SECONDS")
         ->type_name("INDEX@SECONDS=VALUE");
-    addProgramOption(*render, options->program);
-    render->add_option("--tempo", options->tempo, "Tempo in beats per minute")
+    addProgramOption(render, options.program);
+    render.add_option("--tempo", options.tempo, "Tempo in beats per minute")
         ->check(CLI::Range(kSlowestTempo, kFastestTempo))
         ->capture_default_str();
-    render->add_flag("--stopped", options->stopped, "Report the transport as not playing");
-    render->add_option("--start", options->start, "Song position of the first frame, in samples")
+    render.add_flag("--stopped", options.stopped, "Report the transport as not playing");
+    render.add_option("--start", options.start, "Song position of the first frame, in samples")
         ->check(CLI::NonNegativeNumber);
-    render->add_flag("--no-time-info", options->noTimeInfo, "Answer time requests with no record");
-    render->add_option("--load-state", options->loadState, "Load the plug-in's state from FILE before rendering");
-    render->add_option("--save-state", options->saveState, "Save the plug-in's state to FILE after rendering");
-    CLI::Option* bank = render->add_flag("--bank", options->bank, "State files hold the whole bank (the default)");
-    CLI::Option* preset = render->add_flag("--preset", options->preset, "State files hold the current program only");
+    render.add_flag("--no-time-info", options.noTimeInfo, "Answer time requests with no record");
+    render.add_option("--load-state", options.loadState, "Load the plug-in's state from FILE before rendering");
+    render.add_option("--save-state", options.saveState, "Save the plug-in's state to FILE after rendering");
+    CLI::Option* bank = render.add_flag("--bank", options.bank, "State files hold the whole bank (the default)");
+    CLI::Option* preset = render.add_flag("--preset", options.preset, "State files hold the current program only");
     bank->excludes(preset);
-    addFormatOption(*render, options->format);
-    render->add_option("--param-log", options->parameterLog,
+    addFormatOption(render, options.format);
+    render.add_option("--param-log", options.parameterLog,
                        "Write the parameters' values after every block to FILE as CSV")
         ->expected(2)
         ->type_name("FILE INDEX[,INDEX...]");
-    render->add_flag("--open-editor", options->openEditor,
+    render.add_flag("--open-editor", options.openEditor,
                      "Keep the plug-in's editor open during the render (meters may move only then)");
-    addTraceFlag(*render, options->trace);
-    return {render, [options] { return runRender(*options); }};
+    addTraceFlag(render, options.trace);
+}
+
+}  // namespace
+
+Command renderCommand(CLI::App& app) {
+    return makeCommand(app, "render", "Process audio through a plug-in", addRenderOptions, runRender);
 }

@@ -77,38 +77,40 @@ int runSnapshot(const SnapshotOptions& options) {
     return 0;
 }
 
-}  // namespace
-
-Command snapshotCommand(CLI::App& app) {
-    auto options = std::make_shared<SnapshotOptions>();
-    CLI::App* snapshot = app.add_subcommand("snapshot", "Open a plug-in's editor and write a picture of it");
-    addPluginArgument(*snapshot, options->plugin);
-    snapshot->add_option("-o,--output", options->output, "Picture file (PNG; BMP when the name ends in .bmp)")
+void addSnapshotOptions(CLI::App& snapshot, SnapshotOptions& options) {
+    addPluginArgument(snapshot, options.plugin);
+    snapshot.add_option("-o,--output", options.output, "Picture file (PNG; BMP when the name ends in .bmp)")
         ->required();
-    addParameterOption(*snapshot, options->parameters, "Set parameter INDEX to VALUE (0 to 1) before opening");
-    addProgramOption(*snapshot, options->program);
+    addParameterOption(snapshot, options.parameters, "Set parameter INDEX to VALUE (0 to 1) before opening");
+    addProgramOption(snapshot, options.program);
     // Each gesture is kept as it is parsed, so that they run in the order given.
-    const auto gesture = [options](const char* name) {
-        return [options, name](const std::string& text) { options->gestures.push_back({name, text}); };
+    const auto gesture = [&options](const char* name) {
+        return [&options, name](const std::string& text) { options.gestures.push_back({name, text}); };
     };
     snapshot
-        ->add_option_function<std::string>("--drag", gesture("--drag"),
-                                            "Press at client point X,Y, move DY pixels vertically (negative is up), "
-                                            "release; with shift, hold Shift throughout")
+        .add_option_function<std::string>("--drag", gesture("--drag"),
+                                           "Press at client point X,Y, move DY pixels vertically (negative is up), "
+                                           "release; with shift, hold Shift throughout")
         ->trigger_on_parse()
         ->type_name("X,Y,DY[,shift]");
     snapshot
-        ->add_option_function<std::string>("--wheel", gesture("--wheel"),
+        .add_option_function<std::string>("--wheel", gesture("--wheel"),
                                            "Turn the wheel NOTCHES notches at client point X,Y (negative is down)")
         ->trigger_on_parse()
         ->type_name("X,Y,NOTCHES");
     snapshot
-        ->add_option_function<std::string>("--double-click", gesture("--double-click"),
+        .add_option_function<std::string>("--double-click", gesture("--double-click"),
                                            "Double-click at client point X,Y")
         ->trigger_on_parse()
         ->type_name("X,Y");
-    snapshot->add_option("--render-during", options->renderDuring, "Play the demo signal through it for SECONDS first")
+    snapshot.add_option("--render-during", options.renderDuring, "Play the demo signal through it for SECONDS first")
         ->check(CLI::Range(0.0, kLongestHold));
-    addTraceFlag(*snapshot, options->trace);
-    return {snapshot, [options] { return runSnapshot(*options); }};
+    addTraceFlag(snapshot, options.trace);
+}
+
+}  // namespace
+
+Command snapshotCommand(CLI::App& app) {
+    return makeCommand(app, "snapshot", "Open a plug-in's editor and write a picture of it",
+                       addSnapshotOptions, runSnapshot);
 }
