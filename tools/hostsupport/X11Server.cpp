@@ -50,6 +50,36 @@ std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t 
     return {first, first + xcb_query_tree_children_length(tree.get())};
 }
 
+std::optional<WindowPlace> placeOf(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_translate_coordinates_cookie_t origin = xcb_translate_coordinates(connection, window, root, 0, 0);
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(connection, window);
+    const xcb_get_window_attributes_cookie_t state = xcb_get_window_attributes(connection, window);
+    const Reply<xcb_translate_coordinates_reply_t> placed(xcb_translate_coordinates_reply(connection, origin, nullptr));
+    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, size, nullptr));
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, state, nullptr));
+    if (!placed || !geometry || !attributes) return std::nullopt;
+    return WindowPlace{placed->dst_x, placed->dst_y, geometry->width, geometry->height,
+                       attributes->map_state == XCB_MAP_STATE_VIEWABLE};
+}
+
+std::vector<std::string> propertyNames(xcb_connection_t* connection, xcb_window_t window) {
+    const Reply<xcb_list_properties_reply_t> list(
+        xcb_list_properties_reply(connection, xcb_list_properties(connection, window), nullptr));
+    std::vector<std::string> names;
+    if (!list) return names;
+    const xcb_atom_t* atoms = xcb_list_properties_atoms(list.get());
+    for (int i = 0; i < xcb_list_properties_atoms_length(list.get()); ++i) {
+        const Reply<xcb_get_atom_name_reply_t> name(
+            xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atoms[i]), nullptr));
+        if (name)
+            names.emplace_back(xcb_get_atom_name_name(name.get()),
+                               static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())));
+    }
+    return names;
+}
+
 bool readPixels(xcb_connection_t* connection, xcb_window_t window, int width, int height,
                 std::vector<std::uint32_t>& pixels) {
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);

@@ -7,6 +7,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace x11 {
@@ -21,6 +23,22 @@ void sync(xcb_connection_t* connection);
 
 /// The window's children, bottom first; none when the window is gone.
 std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t window);
+
+/// Where a window lies on the screen, as the server has placed it.
+struct WindowPlace {
+    int x = 0;  // of its origin, on the default screen's root
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+};
+
+/// Asked of the server each time, as a window manager may move the window;
+/// nothing when the window is gone.
+std::optional<WindowPlace> placeOf(xcb_connection_t* connection, xcb_window_t window);
+
+/// The names of the window's properties; none when the window is gone.
+std::vector<std::string> propertyNames(xcb_connection_t* connection, xcb_window_t window);
 
 /// The window's pixels as 0x00RRGGBB, row by row, children included, on a
 /// display of 32-bit little-endian pixels; false when the server does not

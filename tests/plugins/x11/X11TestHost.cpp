@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -42,34 +43,19 @@ void X11TestHost::destroy(xcb_window_t window) {
 std::vector<xcb_window_t> X11TestHost::children(xcb_window_t window) { return x11::childrenOf(connection, window); }
 
 void X11TestHost::size(xcb_window_t window, int& width, int& height) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    width = geometry != nullptr ? geometry->width : 0;
-    height = geometry != nullptr ? geometry->height : 0;
-    std::free(geometry);
+    const std::optional<x11::WindowPlace> place = x11::placeOf(connection, window);
+    width = place ? place->width : 0;
+    height = place ? place->height : 0;
 }
 
 bool X11TestHost::viewable(xcb_window_t window) {
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-    const bool result = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(attributes);
-    return result;
+    const std::optional<x11::WindowPlace> place = x11::placeOf(connection, window);
+    return place && place->viewable;
 }
 
 bool X11TestHost::hasProperty(xcb_window_t window, const std::string& name) {
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
-    if (atom == nullptr || atom->atom == XCB_NONE) {
-        std::free(atom);
-        return false;
-    }
-    xcb_get_property_reply_t* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
-    const bool found = property != nullptr && property->type != XCB_NONE;
-    std::free(property);
-    std::free(atom);
-    return found;
+    const std::vector<std::string> names = x11::propertyNames(connection, window);
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::vector<std::uint32_t> X11TestHost::pixels(xcb_window_t window, int width, int height) {

@@ -6,6 +6,7 @@
 
 #include "HostError.h"
 #include "X11Connection.h"
+#include "X11Server.h"
 #include "X11WindowImage.h"
 
 #include <array>
@@ -98,19 +99,9 @@ void* HostWindow::editorParent() const {
 }
 
 ScreenArea HostWindow::clientOnScreen() const {
-    // Asked of the server each time: a window manager may have moved the window.
-    X11Connection& x = X11Connection::get();
-    const xcb_translate_coordinates_cookie_t origin = xcb_translate_coordinates(x.raw(), window, x.screen().root, 0, 0);
-    const xcb_get_geometry_cookie_t size = xcb_get_geometry(x.raw(), window);
-    xcb_translate_coordinates_reply_t* placed = xcb_translate_coordinates_reply(x.raw(), origin, nullptr);
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x.raw(), size, nullptr);
-    const bool found = placed != nullptr && geometry != nullptr;
-    const ScreenArea area = found ? ScreenArea{placed->dst_x, placed->dst_y, geometry->width, geometry->height}
-                                  : ScreenArea{};
-    std::free(placed);
-    std::free(geometry);
-    if (!found) throw HostError(ExitCode::failure, "cannot find the window on the screen");
-    return area;
+    const std::optional<x11::WindowPlace> place = x11::placeOf(X11Connection::get().raw(), window);
+    if (!place) throw HostError(ExitCode::failure, "cannot find the window on the screen");
+    return ScreenArea{place->x, place->y, place->width, place->height};
 }
 
 void HostWindow::resizeClient(int clientWidth, int clientHeight) {
