@@ -1,9 +1,12 @@
 // Libraries given bitmaps with vt_embed_bitmaps answer them by id through their
 // own module handles, side by side in one process.
+#include "PluginLibrary.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -28,22 +31,7 @@ struct Size {
 
 const Size absent{0, 0};
 
-#if defined(_WIN32)
-class Library {
-public:
-    explicit Library(const std::string& name) : module(LoadLibraryA((name + ".dll").c_str())) {}
-    ~Library() {
-        if (module != nullptr) FreeLibrary(module);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    HINSTANCE instance() const { return module; }
-
-private:
-    HMODULE module;
-};
-#else
+#if !defined(_WIN32)
 std::string besideTestProgram(const std::string& fileName) {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -51,35 +39,34 @@ std::string besideTestProgram(const std::string& fileName) {
     const std::string program(path, static_cast<std::size_t>(length));
     return program.substr(0, program.rfind('/') + 1) + fileName;
 }
+#endif
+
+// The fixtures are built beside the test program, where Windows finds a bare name.
+std::string fixtureFile(const std::string& name) {
+#if defined(_WIN32)
+    return name + ".dll";
+#else
+    return besideTestProgram(name + ".so");
+#endif
+}
 
 class Library {
 public:
-    explicit Library(const std::string& name)
-        : path(besideTestProgram(name + ".so")), handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        Dl_info info{};
-        void* entry = handle != nullptr ? dlsym(handle, "VSTPluginMain") : nullptr;
-        // The module handle the library registers under is its load address.
-        if (entry != nullptr && dladdr(entry, &info) != 0) base = info.dli_fbase;
-    }
-    ~Library() { unload(); }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
+    explicit Library(const std::string& name) : path(fixtureFile(name)), library(std::in_place, path) {}
 
-    HINSTANCE instance() const { return static_cast<HINSTANCE>(base); }
+    HINSTANCE instance() const { return library ? static_cast<HINSTANCE>(library->moduleHandle()) : nullptr; }
 
-    void unload() {
-        if (handle != nullptr) dlclose(handle);
-        handle = nullptr;
-    }
+    void unload() { library.reset(); }
 
+#if !defined(_WIN32)
+    /// Asks the system's loader itself, which a closed handle can no longer answer.
     bool stillLoaded() const { return dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr; }
+#endif
 
 private:
     std::string path;
-    void* handle;
-    void* base = nullptr;
+    std::optional<PluginLibrary> library;
 };
-#endif
 
 Size bitmapSize(HINSTANCE module, int id) {
     HBITMAP bitmap = LoadBitmapA(module, MAKEINTRESOURCEA(id));

@@ -11,11 +11,10 @@
 // - closing every instance leaves a window or a window class behind.
 #include "FuzzInput.h"
 #include "HostInterface.h"
+#include "PluginLibrary.h"
 
 #include <vtplatform/PlatformHost.h>
 #include <windows.h>
-
-#include <dlfcn.h>
 
 #include <array>
 #include <cstdarg>
@@ -28,9 +27,7 @@
 
 namespace {
 
-using EntryPoint = AEffect*(VT_CALLBACK*)(HostCallback);
-
-EntryPoint entryPoint = nullptr;
+const PluginLibrary* library = nullptr;
 
 // Host windows lie below one another on the screen, so a pointer position
 // names one of them.
@@ -361,7 +358,7 @@ void runSequence(FuzzInput& input, FuzzInput& ending) {
         Instance& instance = instances[(action >> 7) & 1];
         const int what = action & 0x7F;
         if (what < 8) {
-            if (instance.effect == nullptr) instance.effect = entryPoint(hostCallback);
+            if (instance.effect == nullptr) instance.effect = library->createEffect(hostCallback);
             trace("instance %d created\n", (action >> 7) & 1);
             continue;
         }
@@ -408,10 +405,8 @@ void runSequence(FuzzInput& input, FuzzInput& ending) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     // Loaded once and kept: the sequences exercise instances, not loading.
-    void* library = dlopen(PLUGIN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) fail(dlerror());
-    entryPoint = reinterpret_cast<EntryPoint>(dlsym(library, "VSTPluginMain"));
-    if (entryPoint == nullptr) fail("the library has no entry point");
+    library = new PluginLibrary(PLUGIN_LIBRARY);
+    if (!library->loaded()) fail((PLUGIN_LIBRARY " is " + library->error()).c_str());
     return 0;
 }
 

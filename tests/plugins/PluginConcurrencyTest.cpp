@@ -4,6 +4,7 @@
 // open editors, paints them and runs the redraws that other threads post.
 // Two instances of each plug-in run side by side for a few seconds; built with
 // ThreadSanitizer, this test shows any unsynchronised access.
+#include "HostSide.h"
 #include "PluginLibrary.h"
 
 #include <vtplatform/PlatformHost.h>
@@ -145,10 +146,10 @@ void useEditorsUntil(const std::array<HostSide, instances>& effects, const Libra
 
 TEST_P(PluginConcurrency, AudioHostAndEditorThreadsRunTogether) {
     PluginLibrary library(GetParam().file);
-    ASSERT_TRUE(library.loaded()) << GetParam().file;
+    ASSERT_TRUE(library.loaded()) << GetParam().file << " is " << library.error();
     std::array<HostSide, instances> effects{};
     for (HostSide& effect : effects) {
-        effect.effect = library.create(hostCallback);
+        effect.effect = library.createEffect(hostCallback);
         ASSERT_NE(effect.effect, nullptr);
         effect.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
         effect.dispatch(effSetBlockSize, 0, blockFrames);

@@ -4,6 +4,7 @@
 // behind: no window, no window class, and (under LeakSanitizer, which checks
 // the whole process at its end) no memory.
 #include "FakeHost.h"
+#include "HostSide.h"
 #include "PluginLibrary.h"
 
 #include <vtplatform/PlatformHost.h>
@@ -30,9 +31,9 @@ class PluginLifecycle : public ::testing::TestWithParam<Library> {};
 
 void oneRound(const Library& plugin) {
     PluginLibrary library(plugin.file);
-    ASSERT_TRUE(library.loaded()) << plugin.file;
+    ASSERT_TRUE(library.loaded()) << plugin.file << " is " << library.error();
     FakeHost host;
-    const HostSide effect{library.create(FakeHost::callback())};
+    const HostSide effect{library.createEffect(FakeHost::callback())};
     ASSERT_NE(effect.effect, nullptr);
     effect.dispatch(effOpen);
     effect.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FakeHost.h"
+#include "HostSide.h"
 #include "PluginLibrary.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ inline const PluginUnderTest pluginsUnderTest[] = {
 class PluginTest : public ::testing::TestWithParam<PluginUnderTest> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(library.loaded()) << GetParam().file;
+        ASSERT_TRUE(library.loaded()) << GetParam().file << " is " << library.error();
         effect = create();
     }
     void TearDown() override {
@@ -41,7 +42,7 @@ protected:
 
     /// A further effect of the same library, closed with the test.
     HostSide create() {
-        AEffect* record = library.create(FakeHost::callback());
+        AEffect* record = library.createEffect(FakeHost::callback());
         EXPECT_NE(record, nullptr);
         created.push_back(record);
         return HostSide{record};

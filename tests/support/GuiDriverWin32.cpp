@@ -1,6 +1,8 @@
 // The test driver over the real window calls.
 #include "GuiDriver.h"
 
+#include "Win32Windows.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -100,45 +102,10 @@ void doubleClick(int screenX, int screenY, WORD keys) {
     sendMouse(WM_LBUTTONUP, screenX, screenY, 0, keys);
 }
 
-int runMessages() {
-    int handled = 0;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-        ++handled;
-    }
-    return handled;
-}
+int runMessages() { return win32::dispatchWaitingMessages(); }
 
 bool readPixels(HWND window, Pixels& pixels) {
-    RECT client;
-    if (!IsWindow(window) || !GetClientRect(window, &client)) return false;
-    pixels.width = client.right;
-    pixels.height = client.bottom;
-    pixels.data.assign(static_cast<std::size_t>(pixels.width * pixels.height), 0);
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC windowDc = GetDC(window);
-    HDC copy = CreateCompatibleDC(windowDc);
-    void* bits = nullptr;
-    HBITMAP target = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(copy, target);
-    BitBlt(copy, 0, 0, pixels.width, pixels.height, windowDc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* source = static_cast<const std::uint32_t*>(bits);
-    for (std::size_t i = 0; i < pixels.data.size(); ++i) pixels.data[i] = source[i] & 0x00FFFFFFu;
-    SelectObject(copy, previous);
-    DeleteObject(target);
-    DeleteDC(copy);
-    ReleaseDC(window, windowDc);
-    return true;
+    return win32::readClientPixels(window, pixels.width, pixels.height, pixels.data);
 }
 
 bool countDrawingObjects(int& count) {

@@ -8,7 +8,7 @@
 #include "ModuleInstance.h"
 #include "PanelAccess.h"
 #include "PanelEditor.h"
-#include "PictureModule.h"
+#include "PluginLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ public:
     /// library is the file of the library whose pictures the panel loads.
     PluginPanel(const std::string& library, int width, int height)
         : width(width), height(height), pictures(library) {
-        EXPECT_NE(pictures.instance(), nullptr) << library;
-        moduleInstance = pictures.instance();
+        EXPECT_NE(pictures.moduleHandle(), nullptr) << library << " is " << pictures.error();
+        moduleInstance = static_cast<HINSTANCE>(pictures.moduleHandle());
         effect = std::make_unique<Effect>(FakeHost::callback());
         record = effect->getEffectRecord();
         parent = gui::createParentWindow(width, height);
@@ -111,7 +111,7 @@ public:
     const int width;
     const int height;
     FakeHost host;
-    PictureModule pictures;
+    PluginLibrary pictures;
     std::unique_ptr<Effect> effect;
     AEffect* record = nullptr;
     HWND parent = nullptr;

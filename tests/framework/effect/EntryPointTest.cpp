@@ -2,6 +2,7 @@
 // loader, the entry looked up by name, and the library's export table read.
 #include "FakeHost.h"
 #include "FrameTestPlugin.h"
+#include "PluginLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
 
@@ -24,106 +24,58 @@
 
 namespace {
 
-using EntryPoint = AEffect*(VT_CALLBACK*)(HostCallback);
+using EntryPoint = PluginLibrary::EntryPoint;
 
-class PluginLibrary {
-public:
-    PluginLibrary() {
+/// Every name the library exports, sorted.
+std::vector<std::string> exportedNames(const PluginLibrary& library) {
+    std::vector<std::string> names;
 #if defined(_WIN32)
-        handle = LoadLibraryA(FRAME_TEST_PLUGIN);
+    const auto* base = static_cast<const unsigned char*>(library.moduleHandle());
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    if (directory.Size == 0) return names;
+    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+    const auto* nameAddresses = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        names.emplace_back(reinterpret_cast<const char*>(base + nameAddresses[i]));
 #else
-        handle = dlopen(FRAME_TEST_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-#endif
-    }
-    ~PluginLibrary() {
-        if (handle == nullptr) return;
-#if defined(_WIN32)
-        FreeLibrary(handle);
-#else
-        dlclose(handle);
-#endif
-    }
-    PluginLibrary(const PluginLibrary&) = delete;
-    PluginLibrary& operator=(const PluginLibrary&) = delete;
-
-    bool loaded() const { return handle != nullptr; }
-
-    EntryPoint entry(const char* name) const {
-#if defined(_WIN32)
-        return reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
-#else
-        return reinterpret_cast<EntryPoint>(dlsym(handle, name));
-#endif
-    }
-
-    /// The handle the library's start-up hook should have stored.
-    void* expectedModuleInstance() const {
-#if defined(_WIN32)
-        return handle;
-#else
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(entry("VSTPluginMain")), &info) == 0) return nullptr;
-        return info.dli_fbase;
-#endif
-    }
-
-    /// Every name the library exports, sorted.
-    std::vector<std::string> exportedNames() const {
-        std::vector<std::string> names;
-#if defined(_WIN32)
-        const auto* base = reinterpret_cast<const unsigned char*>(handle);
-        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-        if (directory.Size == 0) return names;
-        const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
-        const auto* nameAddresses = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
-        for (DWORD i = 0; i < exports->NumberOfNames; ++i)
-            names.emplace_back(reinterpret_cast<const char*>(base + nameAddresses[i]));
-#else
-        // The dynamic symbol table of the file, every symbol the library defines
-        // and does not keep local.
-        std::ifstream file(FRAME_TEST_PLUGIN, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        ElfW(Ehdr) header;
-        if (bytes.size() < sizeof header) return names;
-        std::memcpy(&header, bytes.data(), sizeof header);
-        if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return names;
-        auto sectionAt = [&](std::size_t i) {
-            ElfW(Shdr) section;
-            std::memcpy(&section, bytes.data() + header.e_shoff + i * header.e_shentsize, sizeof section);
-            return section;
-        };
-        for (std::size_t i = 0; i < header.e_shnum; ++i) {
-            const ElfW(Shdr) symbols = sectionAt(i);
-            if (symbols.sh_type != SHT_DYNSYM) continue;
-            const ElfW(Shdr) strings = sectionAt(symbols.sh_link);
-            for (std::size_t s = 0; s < symbols.sh_size / symbols.sh_entsize; ++s) {
-                ElfW(Sym) symbol;
-                std::memcpy(&symbol, bytes.data() + symbols.sh_offset + s * symbols.sh_entsize, sizeof symbol);
-                if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
-                names.emplace_back(bytes.data() + strings.sh_offset + symbol.st_name);
-            }
+    // The dynamic symbol table of the file, every symbol the library defines
+    // and does not keep local.
+    std::ifstream file(library.path(), std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ElfW(Ehdr) header;
+    if (bytes.size() < sizeof header) return names;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return names;
+    auto sectionAt = [&](std::size_t i) {
+        ElfW(Shdr) section;
+        std::memcpy(&section, bytes.data() + header.e_shoff + i * header.e_shentsize, sizeof section);
+        return section;
+    };
+    for (std::size_t i = 0; i < header.e_shnum; ++i) {
+        const ElfW(Shdr) symbols = sectionAt(i);
+        if (symbols.sh_type != SHT_DYNSYM) continue;
+        const ElfW(Shdr) strings = sectionAt(symbols.sh_link);
+        for (std::size_t s = 0; s < symbols.sh_size / symbols.sh_entsize; ++s) {
+            ElfW(Sym) symbol;
+            std::memcpy(&symbol, bytes.data() + symbols.sh_offset + s * symbols.sh_entsize, sizeof symbol);
+            if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
+            names.emplace_back(bytes.data() + strings.sh_offset + symbol.st_name);
         }
-#endif
-        std::sort(names.begin(), names.end());
-        return names;
     }
-
-private:
-#if defined(_WIN32)
-    HMODULE handle;
-#else
-    void* handle;
 #endif
-};
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class LoadedLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(library.loaded()) << FRAME_TEST_PLUGIN;
-        entry = library.entry("VSTPluginMain");
+        ASSERT_TRUE(library.loaded()) << FRAME_TEST_PLUGIN << " is " << library.error();
+        entry = library.exportedFunction("VSTPluginMain");
         ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(library.entryPoint(), entry);
     }
     std::vector<HostCall> creationNotices() const {
         std::vector<HostCall> notices;
@@ -132,14 +84,14 @@ protected:
         return notices;
     }
 
-    PluginLibrary library;
+    PluginLibrary library{FRAME_TEST_PLUGIN};
     EntryPoint entry = nullptr;
     FakeHost host;
 };
 
 TEST_F(LoadedLibrary, TheLibraryExportsOneFunctionUnderTwoNamesAndNothingElse) {
-    EXPECT_EQ(library.entry("main"), entry);
-    EXPECT_EQ(library.exportedNames(), (std::vector<std::string>{"VSTPluginMain", "main"}));
+    EXPECT_EQ(library.exportedFunction("main"), entry);
+    EXPECT_EQ(exportedNames(library), (std::vector<std::string>{"VSTPluginMain", "main"}));
 }
 
 TEST_F(LoadedLibrary, AsksTheVersionThenCreatesTheLibrarysEffect) {
@@ -161,7 +113,7 @@ TEST_F(LoadedLibrary, AsksTheVersionThenCreatesTheLibrarysEffect) {
     ASSERT_EQ(notices.size(), 1u);
     // The start-up hook ran before the entry and stored the library's own handle.
     EXPECT_NE(notices[0].ptr, nullptr);
-    EXPECT_EQ(notices[0].ptr, library.expectedModuleInstance());
+    EXPECT_EQ(notices[0].ptr, library.moduleHandle());
 
     EXPECT_EQ(effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f), 1);
 }
@@ -186,7 +138,7 @@ TEST_F(LoadedLibrary, AFailedCreationAnswersNull) {
 
 TEST_F(LoadedLibrary, EachCallCreatesAnEffectOfItsOwn) {
     AEffect* first = entry(FakeHost::callback());
-    AEffect* second = library.entry("main")(FakeHost::callback());
+    AEffect* second = library.exportedFunction("main")(FakeHost::callback());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);

@@ -3,6 +3,7 @@
 // host's window drawn through a connection of its own, idled by the host at
 // its own pace or by the editor's own pump when the host never idles.
 #include "HostInterface.h"
+#include "HostSide.h"
 #include "PluginLibrary.h"
 #include "X11TestHost.h"
 
@@ -77,7 +78,7 @@ void* parentArgument(xcb_window_t window) { return reinterpret_cast<void*>(stati
 // tests' own window layer: what the display must show.
 std::vector<std::uint32_t> panelAsDrawn(const PluginCase& plugin, float firstValue) {
     PluginLibrary library{plugin.sharedTwin};
-    HostSide effect{library.create(&RecordingHost::callback)};
+    HostSide effect{library.createEffect(&RecordingHost::callback)};
     effect.set(0, firstValue);
     const ERect rect = editorRect(effect);
     HWND parent = vtplatform::createHostWindow(rect.right, rect.bottom);
@@ -96,7 +97,7 @@ class EditorInX11Window : public ::testing::TestWithParam<PluginCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.connected());
-        ASSERT_TRUE(library.loaded()) << GetParam().file;
+        ASSERT_TRUE(library.loaded()) << GetParam().file << " is " << library.error();
         RecordingHost::taken();
     }
 
@@ -113,7 +114,7 @@ protected:
     }
 
     HostSide create() {
-        HostSide effect{library.create(&RecordingHost::callback)};
+        HostSide effect{library.createEffect(&RecordingHost::callback)};
         effects.push_back(effect);
         return effect;
     }
@@ -407,9 +408,9 @@ TEST(EditorsInX11Windows, SeveralEditorsOfBothPluginsOpenAtOnceAndCloseInAnyOrde
         {
             PluginLibrary swirl{SWIRL_LIBRARY};
             PluginLibrary warden{WARDEN_LIBRARY};
-            std::vector<HostSide> effects = {HostSide{swirl.create(&RecordingHost::callback)},
-                                             HostSide{swirl.create(&RecordingHost::callback)},
-                                             HostSide{warden.create(&RecordingHost::callback)}};
+            std::vector<HostSide> effects = {HostSide{swirl.createEffect(&RecordingHost::callback)},
+                                             HostSide{swirl.createEffect(&RecordingHost::callback)},
+                                             HostSide{warden.createEffect(&RecordingHost::callback)}};
             std::vector<xcb_window_t> parents;
             for (std::size_t n = 0; n < effects.size(); ++n) {
                 const ERect rect = editorRect(effects[n]);

@@ -4,6 +4,7 @@
 // the same call with the editor closed. Run on a display: $DISPLAY or
 // xvfb-run -a -s "-screen 0 1024x768x24".
 #include "HostInterface.h"
+#include "HostSide.h"
 #include "PluginLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -60,7 +61,7 @@ struct Display {
 void* parentArgument(xcb_window_t window) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
 
 struct OpenEditor {
-    explicit OpenEditor(const char* file) : library(file), effect{library.create(&quietHost)} {
+    explicit OpenEditor(const char* file) : library(file), effect{library.createEffect(&quietHost)} {
         if (!display.ok()) std::fprintf(stderr, "no display connection\n");
         if (effect.effect == nullptr) std::fprintf(stderr, "no effect from %s\n", file);
         opened = display.ok() && effect.effect != nullptr &&

@@ -77,21 +77,6 @@ Picture resource(const Panel& panel, const std::string& name) {
     return readBmp(std::string(VT_SOURCE_DIR) + "/" + panel.resources + "/" + name + ".bmp");
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') {
-            out.push_back(line);
-            line.clear();
-        } else if (c != '\r') {
-            line += c;
-        }
-    }
-    if (!line.empty()) out.push_back(line);
-    return out;
-}
-
 std::string automateLine(int index, float value) {
     char text[64];
     std::snprintf(text, sizeof text, "automate %d %.9g", index, static_cast<double>(value));

@@ -4,6 +4,7 @@
 // output from the host's block size.
 #include "FakeHost.h"
 #include "JsonReader.h"
+#include "PluginLibrary.h"
 #include "RunPlughost.h"
 #include "WavFile.h"
 
@@ -12,36 +13,16 @@
 #include <bit>
 #include <cstdint>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 namespace {
 
 // The plug-in loaded into the test itself, asked through its record alone.
 class DirectEffect {
 public:
-    explicit DirectEffect(const std::string& path) {
-        using EntryPoint = AEffect*(VT_CALLBACK*)(HostCallback);
-#if defined(_WIN32)
-        library = LoadLibraryA(path.c_str());
-        if (library != nullptr)
-            effect = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(library, "VSTPluginMain")))(
-                FakeHost::callback());
-#else
-        library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library != nullptr) effect = reinterpret_cast<EntryPoint>(dlsym(library, "VSTPluginMain"))(FakeHost::callback());
-#endif
+    explicit DirectEffect(const std::string& path) : library(path) {
+        effect = library.createEffect(FakeHost::callback());
     }
     ~DirectEffect() {
         if (effect != nullptr) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-#if defined(_WIN32)
-        if (library != nullptr) FreeLibrary(library);
-#else
-        if (library != nullptr) dlclose(library);
-#endif
     }
     DirectEffect(const DirectEffect&) = delete;
     DirectEffect& operator=(const DirectEffect&) = delete;
@@ -56,14 +37,8 @@ public:
     }
 
     FakeHost host;
+    PluginLibrary library;
     AEffect* effect = nullptr;
-
-private:
-#if defined(_WIN32)
-    HMODULE library = nullptr;
-#else
-    void* library = nullptr;
-#endif
 };
 
 struct OurPlugin {

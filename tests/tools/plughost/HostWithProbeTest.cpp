@@ -33,21 +33,6 @@ StereoSignal testSignal() {
     return s;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') {
-            out.push_back(line);
-            line.clear();
-        } else if (c != '\r') {
-            line += c;
-        }
-    }
-    if (!line.empty()) out.push_back(line);
-    return out;
-}
-
 class HostWithProbe : public ::testing::Test {
 protected:
     HostWithProbe() : log("PROBE_LOG", dir.file("probe.log")) { writeFloatWav(input, testSignal()); }

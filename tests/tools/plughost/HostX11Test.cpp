@@ -29,21 +29,6 @@ constexpr int kEffEditOpen = 14;
 // Set while button 1 is held, in an X event's state.
 constexpr int kButton1Mask = 0x100;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::string line;
-    for (char c : text) {
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        out.push_back(line);
-        line.clear();
-    }
-    if (!line.empty()) out.push_back(line);
-    return out;
-}
-
 std::string title(int instance) { return "plughost: Plughost Probe #" + std::to_string(instance); }
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds longest) {

@@ -3,18 +3,13 @@
 // has no PNG encoder).
 #pragma once
 
-#include <cstdint>
+#include "PixelImage.h"
+
 #include <string>
-#include <vector>
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    /// 0x00RRGGBB, row by row from the top.
-    std::vector<std::uint32_t> pixels;
-
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
+/// The pictures are compared with what plughost reads off its windows, so
+/// they have the same shape.
+using Picture = PixelImage;
 
 /// An uncompressed BMP of 8 (palettised), 24 or 32 bits; an empty picture when it cannot be read.
 Picture readBmp(const std::string& path);

@@ -53,3 +53,7 @@ private:
 
 /// The whole content of a file; empty when it cannot be read.
 std::string readText(const std::string& path);
+
+/// The text's lines without their ends, \n or the \r\n of Windows programs;
+/// a last line without an end counts too.
+std::vector<std::string> lines(const std::string& text);

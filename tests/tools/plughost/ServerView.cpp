@@ -1,5 +1,7 @@
 #include "ServerView.h"
 
+#include "X11Server.h"
+
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -15,11 +17,9 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 }  // namespace
 
 ServerView::ServerView() {
-    connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        throw std::runtime_error("the test cannot connect to the display");
-    }
+    int error = 0;
+    connection = x11::connect(nullptr, error);
+    if (connection == nullptr) throw std::runtime_error("the test cannot connect to the display");
     screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
 }
 
@@ -37,13 +37,7 @@ std::optional<xcb_window_t> ServerView::topLevelTitled(const std::string& title)
     return std::nullopt;
 }
 
-std::vector<xcb_window_t> ServerView::children(xcb_window_t window) {
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-    if (!tree) return {};
-    const xcb_window_t* first = xcb_query_tree_children(tree.get());
-    return {first, first + xcb_query_tree_children_length(tree.get())};
-}
+std::vector<xcb_window_t> ServerView::children(xcb_window_t window) { return x11::childrenOf(connection, window); }
 
 std::optional<xcb_window_t> ServerView::parentOf(xcb_window_t window) {
     const Reply<xcb_query_tree_reply_t> tree(
@@ -53,37 +47,12 @@ std::optional<xcb_window_t> ServerView::parentOf(xcb_window_t window) {
 }
 
 ServerArea ServerView::area(xcb_window_t window) {
-    ServerArea area;
-    const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, window, root(), 0, 0), nullptr));
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
-    if (!geometry || !origin || !attributes) throw std::runtime_error("no such window");
-    area.x = origin->dst_x;
-    area.y = origin->dst_y;
-    area.width = geometry->width;
-    area.height = geometry->height;
-    area.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    return area;
+    const std::optional<x11::WindowPlace> place = x11::placeOf(connection, window);
+    if (!place) throw std::runtime_error("no such window");
+    return ServerArea{place->x, place->y, place->width, place->height, place->viewable};
 }
 
-std::vector<std::string> ServerView::propertyNames(xcb_window_t window) {
-    const Reply<xcb_list_properties_reply_t> list(
-        xcb_list_properties_reply(connection, xcb_list_properties(connection, window), nullptr));
-    std::vector<std::string> names;
-    if (!list) return names;
-    const xcb_atom_t* atoms = xcb_list_properties_atoms(list.get());
-    for (int i = 0; i < xcb_list_properties_atoms_length(list.get()); ++i) {
-        const Reply<xcb_get_atom_name_reply_t> name(
-            xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atoms[i]), nullptr));
-        if (name)
-            names.emplace_back(xcb_get_atom_name_name(name.get()),
-                               static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())));
-    }
-    return names;
-}
+std::vector<std::string> ServerView::propertyNames(xcb_window_t window) { return x11::propertyNames(connection, window); }
 
 void ServerView::askToClose(xcb_window_t window) {
     xcb_client_message_event_t message{};

@@ -3,6 +3,7 @@
 // motion, buttons and modifier state the blocks make.
 #include "HostWindow.h"
 #include "ServerView.h"
+#include "X11Server.h"
 #include "XTestPointer.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
         sync();
     }
 
-    void sync() { std::free(xcb_get_input_focus_reply(view.raw(), xcb_get_input_focus(view.raw()), nullptr)); }
+    void sync() { x11::sync(view.raw()); }
 
     // What has reached the target since the last call.
     std::vector<PointerEvent> received() {

@@ -6,7 +6,7 @@
 #include "FakeHost.h"
 #include "GuiDriver.h"
 #include "ModuleInstance.h"
-#include "PictureModule.h"
+#include "PluginLibrary.h"
 #include "WardenEffect.h"
 #include "WardenParameters.h"
 
@@ -72,12 +72,12 @@ private:
 
 void audioCall(benchmark::State& state, bool panelOpen) {
     FakeHost host;
-    PictureModule pictures(WARDEN_LIBRARY);
-    if (pictures.instance() == nullptr) {
+    PluginLibrary pictures(WARDEN_LIBRARY);
+    if (!pictures.loaded()) {
         state.SkipWithError("the plug-in library for the panel's pictures did not load");
         return;
     }
-    moduleInstance = pictures.instance();
+    moduleInstance = static_cast<HINSTANCE>(pictures.moduleHandle());
     {
         WardenEffect effect(FakeHost::callback());
         AEffect* record = effect.getEffectRecord();
