@@ -11,7 +11,7 @@
 
 struct ProgramRecord {
     /// Zero-padded; a name of exactly 24 characters has no terminator here.
-    char name[swirl::programNameLength];
+    char name[programNameLength];
     /// Parameter 0 first, each a little-endian IEEE-754 single.
     float params[swirl::parameterCount];
 };

@@ -125,23 +125,23 @@ void SwirlEffect::setProgram(std::int32_t program) {
 
 void SwirlEffect::setProgramName(char* name) {
     char* field = currentRecord().name;
-    std::memset(field, 0, swirl::programNameLength);
-    for (std::int32_t i = 0; i < swirl::programNameLength && name[i] != 0; ++i) field[i] = name[i];
+    std::memset(field, 0, programNameLength);
+    for (std::int32_t i = 0; i < programNameLength && name[i] != 0; ++i) field[i] = name[i];
 }
 
-void SwirlEffect::getProgramName(char* name) { copyBounded(name, currentRecord().name, swirl::programNameLength); }
+void SwirlEffect::getProgramName(char* name) { copyBounded(name, currentRecord().name, programNameLength); }
 
 void SwirlEffect::getParameterLabel(std::int32_t /*index*/, char* label) {
-    copyBounded(label, swirl::parameterLabel, swirl::parameterTextLength);
+    copyBounded(label, swirl::parameterLabel, parameterTextLength);
 }
 
 void SwirlEffect::getParameterDisplay(std::int32_t /*index*/, char* text) {
-    copyBounded(text, swirl::parameterDisplay, swirl::parameterTextLength);
+    copyBounded(text, swirl::parameterDisplay, parameterTextLength);
 }
 
 void SwirlEffect::getParameterName(std::int32_t index, char* text) {
     if (!isParameter(index)) return;
-    copyBounded(text, swirl::parameters[index].name, swirl::parameterTextLength);
+    copyBounded(text, swirl::parameters[index].name, parameterTextLength);
 }
 
 std::int32_t SwirlEffect::getChunk(void** data, bool isPreset) {
@@ -179,30 +179,25 @@ bool SwirlEffect::getParameterDefault(std::int32_t index, float* value) {
 
 bool SwirlEffect::getProgramNameIndexed(std::int32_t /*category*/, std::int32_t index, char* text) {
     if (!isProgram(index)) return false;
-    copyBounded(text, bank->records[index].name, swirl::programNameLength);
+    copyBounded(text, bank->records[index].name, programNameLength);
     return true;
 }
 
 bool SwirlEffect::getEffectName(char* text) {
-    copyBounded(text, swirl::effectName, swirl::effectNameLength);
+    copyBounded(text, swirl::effectName, effectNameLength);
     return true;
 }
 
 bool SwirlEffect::getVendorString(char* text) {
-    copyBounded(text, swirl::vendorString, swirl::vendorTextLength);
+    copyBounded(text, swirl::vendorString, vendorTextLength);
     return true;
 }
 
 bool SwirlEffect::getProductString(char* text) {
-    copyBounded(text, swirl::productString, swirl::vendorTextLength);
+    copyBounded(text, swirl::productString, vendorTextLength);
     return true;
 }
 
 std::int32_t SwirlEffect::getVendorVersion() { return swirl::vendorVersion; }
 
-std::int32_t SwirlEffect::canDo(char* text) {
-    if (text == nullptr) return swirl::canDoOther;
-    for (const swirl::CanDoAnswer& entry : swirl::canDoAnswers)
-        if (std::strcmp(text, entry.text) == 0) return entry.answer;
-    return swirl::canDoOther;
-}
+std::int32_t SwirlEffect::canDo(char* text) { return answerCanDo(swirl::canDoAnswers, text, swirl::canDoOther); }

@@ -1,9 +1,10 @@
 // Who the plug-in is to the host: its names, its identifier, its channels and
-// programs, the capability questions it answers and the bounds of the texts
-// it hands out. Its parameters are in SwirlParameters.h.
+// programs and the capability questions it answers. Its parameters are in
+// SwirlParameters.h.
 #pragma once
 
 #include "HostInterface.h"
+#include "HostTexts.h"
 
 #include <cstdint>
 
@@ -20,16 +21,6 @@ inline constexpr std::int32_t inputCount = 2;
 inline constexpr std::int32_t outputCount = 2;
 inline constexpr char defaultProgramName[] = "DEFAULT";
 
-// Longest texts handed to the host; each buffer also takes a terminating zero.
-inline constexpr std::int32_t effectNameLength = 32;
-inline constexpr std::int32_t vendorTextLength = 64;
-inline constexpr std::int32_t parameterTextLength = 8;
-inline constexpr std::int32_t programNameLength = 24;
-
-struct CanDoAnswer {
-    const char* text;
-    std::int32_t answer;
-};
 
 // Exact, case-sensitive matches; any other text answers canDoOther.
 inline constexpr CanDoAnswer canDoAnswers[] = {

@@ -24,7 +24,7 @@ WardenEffect::WardenEffect(HostCallback callback)
     setCanReplacing(true);
     setUniqueId(warden::uniqueId);
     curProgram = 0;
-    copyBounded(programName, warden::defaultProgramName, warden::programNameLength);
+    copyBounded(programName, warden::defaultProgramName, programNameLength);
     core = std::make_unique<CompressorCore>();
     for (std::int32_t i = 0; i < warden::parameterCount; ++i)
         storeParameter(params[i], warden::parameters[i].defaultValue);
@@ -103,22 +103,22 @@ void WardenEffect::setProgram(std::int32_t program) {
     redrawDirty();
 }
 
-void WardenEffect::setProgramName(char* name) { copyBounded(programName, name, warden::programNameLength); }
+void WardenEffect::setProgramName(char* name) { copyBounded(programName, name, programNameLength); }
 
-void WardenEffect::getProgramName(char* name) { copyBounded(name, programName, warden::programNameLength); }
+void WardenEffect::getProgramName(char* name) { copyBounded(name, programName, programNameLength); }
 
 void WardenEffect::getParameterLabel(std::int32_t /*index*/, char* label) {
-    copyBounded(label, warden::parameterLabel, warden::parameterTextLength);
+    copyBounded(label, warden::parameterLabel, parameterTextLength);
 }
 
 void WardenEffect::getParameterDisplay(std::int32_t /*index*/, char* text) {
-    copyBounded(text, warden::parameterDisplay, warden::parameterTextLength);
+    copyBounded(text, warden::parameterDisplay, parameterTextLength);
 }
 
 void WardenEffect::getParameterName(std::int32_t index, char* text) {
     // A parameter without a name leaves the host's buffer as it was.
     if (!isParameter(index) || warden::parameters[index].name == nullptr) return;
-    copyBounded(text, warden::parameters[index].name, warden::parameterTextLength);
+    copyBounded(text, warden::parameters[index].name, parameterTextLength);
 }
 
 std::int32_t WardenEffect::getChunk(void** data, bool /*isPreset*/) {
@@ -157,27 +157,23 @@ bool WardenEffect::getProgramNameIndexed(std::int32_t /*category*/, std::int32_t
 }
 
 bool WardenEffect::getEffectName(char* text) {
-    copyBounded(text, warden::effectName, warden::effectNameLength);
+    copyBounded(text, warden::effectName, effectNameLength);
     return true;
 }
 
 bool WardenEffect::getVendorString(char* text) {
-    copyBounded(text, warden::vendorString, warden::vendorTextLength);
+    copyBounded(text, warden::vendorString, vendorTextLength);
     return true;
 }
 
 bool WardenEffect::getProductString(char* text) {
-    copyBounded(text, warden::productString, warden::vendorTextLength);
+    copyBounded(text, warden::productString, vendorTextLength);
     return true;
 }
 
 std::int32_t WardenEffect::getVendorVersion() { return warden::vendorVersion; }
 
-std::int32_t WardenEffect::canDo(char* text) {
-    for (const warden::CanDoAnswer& entry : warden::canDoAnswers)
-        if (std::strcmp(text, entry.text) == 0) return entry.answer;
-    return warden::canDoOther;
-}
+std::int32_t WardenEffect::canDo(char* text) { return answerCanDo(warden::canDoAnswers, text, warden::canDoOther); }
 
 void WardenEffect::updateMeter(float gain) {
     if (editor == nullptr || !editor->isOpen()) return;

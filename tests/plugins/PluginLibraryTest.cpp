@@ -102,6 +102,28 @@ TEST_P(PluginLibraryTest, AHostSeesThePlugInsIdentityAndPanel) {
     EXPECT_TRUE(host.callsOf(audioMasterAutomate).empty());
 }
 
+TEST_P(PluginLibraryTest, AnswersTheCapabilityQuestionsExactly) {
+    struct Question {
+        const char* text;
+        std::intptr_t answer;
+    };
+    // Only the exact texts are known; a near miss is "no", like any other.
+    const Question questions[] = {
+        {"receiveVstEvents", 1},     {"receiveVstTimeInfo", 1},  {"receiveVstMidiEvent", -1},
+        {"ReceiveVstTimeInfo", -1},  {"receiveVstTimeInfo ", -1}, {"receiveVst", -1},
+        {"bypass", -1},              {"", -1},
+    };
+    FakeHost host;
+    const HostSide effect{library.exportedFunction("VSTPluginMain")(FakeHost::callback())};
+    ASSERT_NE(effect.effect, nullptr);
+    for (const Question& question : questions) {
+        std::string text = question.text;
+        EXPECT_EQ(effect.dispatch(effCanDo, 0, 0, text.data()), question.answer) << '"' << question.text << '"';
+    }
+    EXPECT_EQ(effect.dispatch(effCanDo, 0, 0, nullptr), 0) << "no text at all";
+    EXPECT_EQ(effect.dispatch(effClose), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPlugins, PluginLibraryTest, ::testing::ValuesIn(identities),
                          [](const auto& info) { return std::string(info.param.plugin.name); });
 
