@@ -382,7 +382,7 @@ TEST_P(EditorInX11Window, AHundredOpenAndCloseRoundsLeaveNoWindowFileOrThread) {
     ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
     effect.dispatch(effEditClose);
     const int files = openFileCount();
-    const int threads = threadCount();
+    const int threads = settledThreadCount();
     for (int round = 0; round < 100; ++round) {
         ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
         if (round % 2 == 0) effect.dispatch(effEditIdle);
@@ -391,7 +391,7 @@ TEST_P(EditorInX11Window, AHundredOpenAndCloseRoundsLeaveNoWindowFileOrThread) {
     display.sync();
     EXPECT_TRUE(display.children(parent).empty());
     EXPECT_EQ(openFileCount(), files);
-    EXPECT_EQ(threadCount(), threads);
+    EXPECT_EQ(settledThreadCount(), threads);
     display.destroy(parent);
 }
 
@@ -404,7 +404,7 @@ TEST(EditorsInX11Windows, SeveralEditorsOfBothPluginsOpenAtOnceAndCloseInAnyOrde
     X11TestHost display;
     ASSERT_TRUE(display.connected());
     for (const bool reverse : {false, true}) {
-        const int threadsBefore = threadCount();
+        const int threadsBefore = settledThreadCount();
         {
             PluginLibrary swirl{SWIRL_LIBRARY};
             PluginLibrary warden{WARDEN_LIBRARY};
@@ -431,7 +431,7 @@ TEST(EditorsInX11Windows, SeveralEditorsOfBothPluginsOpenAtOnceAndCloseInAnyOrde
             for (xcb_window_t parent : parents) display.destroy(parent);
         }
         // The libraries are unloaded here: nothing of theirs may run on.
-        EXPECT_EQ(threadCount(), threadsBefore);
+        EXPECT_EQ(settledThreadCount(), threadsBefore);
     }
 }
 

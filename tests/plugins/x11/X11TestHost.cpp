@@ -6,8 +6,10 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 X11TestHost::X11TestHost() {
     int error = 0;
@@ -95,5 +97,22 @@ int openFileCount() {
 int threadCount() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+int settledThreadCount() {
+    // A thread that has ended can stay listed for a moment: a joined one is
+    // released before the system has removed it, and a pump told to stop from
+    // inside itself leaves after the call. The count once it has held for
+    // 50 ms, or after two seconds.
+    using namespace std::chrono_literals;
+    int count = threadCount();
+    int steadyReads = 0;
+    for (int read = 0; read < 200 && steadyReads < 5; ++read) {
+        std::this_thread::sleep_for(10ms);
+        const int now = threadCount();
+        steadyReads = now == count ? steadyReads + 1 : 0;
+        count = now;
+    }
     return count;
 }

@@ -49,3 +49,5 @@ private:
 /// A file descriptor or thread count of this process, to see that nothing is left over.
 int openFileCount();
 int threadCount();
+/// The thread count once threads already on their way out have gone.
+int settledThreadCount();
