@@ -13,7 +13,9 @@
 class CompressorCore {
 public:
     /// The threshold and the makeup it implies, written and read as one.
-    struct ThresholdSetting {
+    /// Aligned to its whole size, so every compiler loads and stores it with
+    /// one instruction instead of calling the atomic library.
+    struct alignas(8) ThresholdSetting {
         float threshold;
         float makeup;
     };
