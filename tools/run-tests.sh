@@ -30,11 +30,14 @@ ctest --preset fuzz
 # The Windows builds run under Wine; tests that open windows need a display,
 # at 24 bits so that pixels compare exactly. The "wine" tests compare with the
 # native build, the "gui" tests start displays of their own. Wine's server
-# must be gone before the display it draws on.
+# must be gone before the display it draws on; one that lingers after a
+# timed-out test is killed, and named, rather than waited for.
 for preset in win32 win64; do
   echo "== tests: $preset (Wine)"
   WINEPREFIX=$PWD/build/wineprefix-$preset xvfb-run -a -s "-screen 0 1024x768x24" \
-    bash -c 'ctest --preset "$1"; status=$?; wineserver -w; exit $status' ctest "$preset"
+    bash -c 'ctest --preset "$1"; status=$?
+             timeout 120 wineserver -w || { echo "the Wine server still ran 120 s after the tests: killed"; wineserver -k; }
+             exit $status' ctest "$preset"
 done
 
 echo "== package"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <latch>
 #include <thread>
 #include <vector>
 
@@ -30,12 +30,15 @@ TEST(StepRandom, ConcurrentDrawsNeitherRepeatNorLoseAState) {
     StepRandom shared{StepRandom::seed};
     std::vector<std::vector<double>> drawn(threads);
     std::vector<std::thread> workers;
-    // All threads start drawing together, so their draws really overlap.
-    std::latch start{threads};
+    // All threads start drawing together, so their draws really overlap. The
+    // start is a spin on a counter: the Windows runtime's std::latch can miss
+    // its wake-up and leave a waiter asleep for good.
+    std::atomic<int> notStarted{threads};
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&shared, &start, &mine = drawn[t]] {
+        workers.emplace_back([&shared, &notStarted, &mine = drawn[t]] {
             mine.reserve(drawsEach);
-            start.arrive_and_wait();
+            notStarted.fetch_sub(1);
+            while (notStarted.load() > 0) std::this_thread::yield();
             for (int n = 0; n < drawsEach; ++n) mine.push_back(shared.next());
         });
     }
