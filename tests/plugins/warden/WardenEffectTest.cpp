@@ -293,6 +293,16 @@ TEST_F(WardenEffectTest, ParameterChangesDuringAudioStayWhole) {
             }
         }
     });
+    // A failed assertion below leaves the test early; the host thread is
+    // still stopped and joined, so the failure is reported, not a terminate.
+    struct StopAndJoin {
+        std::atomic<bool>& done;
+        std::thread& thread;
+        ~StopAndJoin() {
+            done.store(true);
+            thread.join();
+        }
+    } stopHost{done, host};
     std::vector<float> left(64), right(64);
     for (int block = 0; block < 400; ++block) {
         for (std::size_t i = 0; i < left.size(); ++i) left[i] = right[i] = (i % 2 == 0 ? 1.5f : -1.5f);
@@ -303,8 +313,6 @@ TEST_F(WardenEffectTest, ParameterChangesDuringAudioStayWhole) {
         }
         ASSERT_GE(getParameter(0), 0.0f);
     }
-    done.store(true);
-    host.join();
 }
 
 }  // namespace
