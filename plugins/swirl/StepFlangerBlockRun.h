@@ -23,6 +23,9 @@ inline constexpr float glideRange = 0.149999f;
 inline constexpr float glideFloor = 0.84999f;
 // A full modulation of ±1 swings the tap by ±256 samples, a quarter ring.
 inline constexpr float tapSwing = 256.0f;
+// Below this the tap offset mod × tapSwing is below firstWholeOnly, where
+// floorOfSmall holds, and the modulation is far inside largestKeptValue.
+inline constexpr float largestUsualModulation = firstWholeOnly / tapSwing;
 // The finished output is fed back at three quarters of F_FB.
 inline constexpr float feedbackScale = 0.75f;
 
@@ -48,6 +51,7 @@ public:
         rest = 1.0f - g;
         clock = flanger.clock;
         target = stereo(flanger.targetLeft, flanger.targetRight);
+        restTarget = rest * target;
         mod = stereo(flanger.modLeft, flanger.modRight);
         ringLeft = flanger.ringLeft.get();
         ringRight = flanger.ringRight.get();
@@ -63,21 +67,27 @@ public:
             const float left = static_cast<float>(flanger.random.next() * depth * 2.0);
             const float right = static_cast<float>(flanger.random.next() * depth * 2.0);
             target = stereo(left, right);
+            // rest × target holds until the next step.
+            restTarget = rest * target;
         }
-        // Only a parameter far outside its range makes the modulation
-        // non-finite or huge; it is not kept, so the glide recovers with the
-        // parameter. The test is a branch that almost always goes the same
-        // way, so the next frame's glide need not wait for it.
-        mod = glide * mod + rest * target;
-        if (!bothLanes(keptLanes(mod))) mod = keptOrZero(mod);
+        mod = glide * mod + restTarget;
+        Lanes f;
+        LaneMask k;
+        // One test for the modulation's usual range stands for the two that
+        // decide the rare paths: below it the modulation is kept and the tap
+        // offset is small. The test is a branch that almost always goes the
+        // same way, so the next frame's glide need not wait for it.
+        if (bothLanes(magnitudeOf(mod) < largestUsualModulation)) {
+            const LaneFloor floor = floorOfSmall(mod * tapSwing);
+            f = mod * tapSwing - floor.value;
+            k = floor.whole;
+        } else {
+            unusualTapOffsets(f, k);
+        }
 
         // The dry samples enter the ring before the taps read it.
         storeInRing(ringLeft, leftOf(dry));
         storeInRing(ringRight, rightOf(dry));
-
-        Lanes f;
-        LaneMask k;
-        tapOffsets(mod * tapSwing, f, k);
         // Unsigned, so the sums wrap like the ring instead of overflowing.
         const std::uint32_t p = static_cast<std::uint32_t>(k[0]) + read;
         const std::uint32_t q = static_cast<std::uint32_t>(k[1]) + read;
@@ -131,11 +141,11 @@ public:
 private:
     static constexpr LaneMask channelLanes{-1, -1, 0, 0};
 
-    /// Writes the sample at the write position and, near the ring's start,
-    /// into the copy behind its end as well.
+    /// Writes the sample at the write position and into the ring's copy
+    /// behind its end: one more store, but no test of the position.
     void storeInRing(float* ring, float sample) const {
         ring[write] = sample;
-        ring[write < windowOverhang ? write + ringLength : write] = sample;
+        ring[write + ringLength] = sample;
     }
 
     static Lanes loadPoints(const float* first) {
@@ -144,11 +154,16 @@ private:
         return points;
     }
 
-    /// The tap offsets in whole samples, floorToInt(d), and the fractions
-    /// d − floor(d).
-    static void tapOffsets(Lanes d, Lanes& fraction, LaneMask& whole) {
+    /// The modulation where it left its usual range, which only a parameter
+    /// far outside its own range makes it do. A non-finite or huge modulation
+    /// is not kept, so the glide recovers with the parameter; the tap offsets
+    /// in whole samples, floorToInt(d), and the fractions d − floor(d) then
+    /// come the general way.
+    void unusualTapOffsets(Lanes& fraction, LaneMask& whole) {
+        using namespace step_flanger;
+        mod = keptOrZero(mod);
+        const Lanes d = mod * tapSwing;
         if (!bothLanes(magnitudeOf(d) < firstWholeOnly)) {
-            // Only a depth far outside its range gets here.
             const Lanes floor = floorOf(d);
             fraction = d - floor;
             whole = wholeToInt(floor);
@@ -167,6 +182,7 @@ private:
     float rest = 0.0f;
     StepClock clock;
     Lanes target{};
+    Lanes restTarget{};
     Lanes mod{};
     float* ringLeft = nullptr;
     float* ringRight = nullptr;

@@ -66,15 +66,14 @@ public:
         const Lanes output = y;
 
         // A non-finite output or stage memory would circulate for ever, so
-        // it clears the channel's whole chain. The test is a branch that
-        // almost always goes the same way, so the next frame need not wait
-        // for it.
-        LaneMask kept = keptLanes(y);
-        for (const Lanes& memory : state) kept &= keptLanes(memory);
-        if (!bothLanes(kept)) {
-            for (Lanes& memory : state) memory = maskedBy(memory, kept);
-            y = maskedBy(y, kept);
-        }
+        // it clears the channel's whole chain. The sum of the magnitudes is
+        // NaN or infinite where one of them is, and bounds each of them, so
+        // one comparison clears the usual frame; only a sum beyond the bound
+        // needs the test of each value. The test is a branch that almost
+        // always goes the same way, so the next frame need not wait for it.
+        Lanes magnitudes = magnitudeOf(y);
+        for (const Lanes& memory : state) magnitudes += magnitudeOf(memory);
+        if (!bothLanes(magnitudes <= largestKeptValue)) clearUnkept(y);
         feedback = y;
 
         clock.advance();
@@ -96,6 +95,16 @@ public:
     }
 
 private:
+    /// Clears, channel by channel, every chain that holds a value not kept.
+    /// Out of line, so that the frame's loop keeps its registers for the
+    /// usual path.
+    [[gnu::noinline, gnu::cold]] void clearUnkept(Lanes& y) {
+        LaneMask kept = keptLanes(y);
+        for (const Lanes& memory : state) kept &= keptLanes(memory);
+        for (Lanes& memory : state) memory = maskedBy(memory, kept);
+        y = maskedBy(y, kept);
+    }
+
     StepPhaser& phaser;
     const float level;
     const float depth;
