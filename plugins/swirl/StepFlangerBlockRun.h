@@ -37,7 +37,8 @@ class StepFlanger::BlockRun {
 public:
     /// The block preamble: step length, transport and glide.
     BlockRun(StepFlanger& flanger, const Settings& settings)
-        : flanger(flanger), feedback(settings.feedback), level(settings.level), depth(settings.depth) {
+        : flanger(flanger), feedback(Lanes{} + settings.feedback), level(Lanes{} + settings.level),
+          depth(settings.depth) {
         using namespace step_flanger;
         flanger.clock.beginBlock(1 - static_cast<std::int64_t>(truncToInt(settings.time * timeToSixteenths)),
                                  settings.samplesPerSixteenth, settings.position);
@@ -47,7 +48,7 @@ public:
         flanger.glideRight = g;
         flanger.restLeft = 1.0f - g;
         flanger.restRight = 1.0f - g;
-        glide = g;
+        glide = Lanes{} + g;
         rest = 1.0f - g;
         clock = flanger.clock;
         target = stereo(flanger.targetLeft, flanger.targetRight);
@@ -175,10 +176,11 @@ private:
     }
 
     StepFlanger& flanger;
-    const float feedback;
-    const float level;
+    // Each factor already in every lane, so that the frame need not spread it.
+    const Lanes feedback;
+    const Lanes level;
     const float depth;
-    float glide = 0.0f;
+    Lanes glide{};
     float rest = 0.0f;
     StepClock clock;
     Lanes target{};
