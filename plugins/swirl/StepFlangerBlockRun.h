@@ -79,8 +79,9 @@ public:
         // offset is small. The test is a branch that almost always goes the
         // same way, so the next frame's glide need not wait for it.
         if (bothLanes(magnitudeOf(mod) < largestUsualModulation)) {
-            const LaneFloor floor = floorOfSmall(mod * tapSwing);
-            f = mod * tapSwing - floor.value;
+            const Lanes d = mod * tapSwing;
+            const LaneFloor floor = floorOfSmall(d);
+            f = d - floor.value;
             k = floor.whole;
         } else {
             unusualTapOffsets(f, k);

@@ -89,8 +89,9 @@ public:
 
     /// Whether nextReleasing() gives gain back bit for bit: then, with
     /// every target 1, it does so for each frame after, and the gain stays
-    /// where it is for the whole chunk. The release settles there, on 1.0 or
-    /// a value next to it, after a few of its time constants.
+    /// where it is for the whole chunk. On quiet input the release settles
+    /// there, on 1.0 or a value next to it, once the gain is within a
+    /// rounding step of its target: some seventeen time constants on.
     bool atFixedPoint(__m128 gain) const {
         const __m128 next = nextReleasing(gain, 0);
         return _mm_cvtsi128_si32(_mm_castps_si128(next)) == _mm_cvtsi128_si32(_mm_castps_si128(gain));
