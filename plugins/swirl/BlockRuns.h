@@ -14,11 +14,25 @@
 
 template <typename... Runs>
 void runFrames(std::int32_t frames, float* left, float* right, Runs&... runs) {
-    for (std::int32_t i = 0; i < frames; ++i) {
-        Lanes samples = stereo(left[i], right[i]);
-        ((samples = runs.frame(samples)), ...);
-        left[i] = leftOf(samples);
-        right[i] = rightOf(samples);
+    // Two frames at a time, each stage over both before the next: a stage
+    // sees its frames in order, so the samples are those of one frame after
+    // another, and each stage's registers go through two frames before the
+    // next stage needs its own (measured a few per cent faster than one frame).
+    std::int32_t i = 0;
+    for (; i + 2 <= frames; i += 2) {
+        Lanes first = stereo(left[i], right[i]);
+        Lanes second = stereo(left[i + 1], right[i + 1]);
+        ((first = runs.frame(first), second = runs.frame(second)), ...);
+        left[i] = leftOf(first);
+        right[i] = rightOf(first);
+        left[i + 1] = leftOf(second);
+        right[i + 1] = rightOf(second);
+    }
+    if (i < frames) {
+        Lanes last = stereo(left[i], right[i]);
+        ((last = runs.frame(last)), ...);
+        left[i] = leftOf(last);
+        right[i] = rightOf(last);
     }
     (runs.finish(), ...);
 }

@@ -13,8 +13,8 @@ constexpr double referenceReadIndex = 512.0;
 }  // namespace
 
 StepFlanger::StepFlanger(StepRandom& generator)
-    : random(generator), ringLeft(new float[ringLength + windowOverhang]()),
-      ringRight(new float[ringLength + windowOverhang]()) {}
+    : random(generator), ringLeft(new float[storedLength]()),
+      ringRight(new float[storedLength]()) {}
 
 void StepFlanger::setSampleRate(float rate) {
     readIndex.store(truncToInt(static_cast<double>(rate) * referencePeriod * referenceReadIndex),

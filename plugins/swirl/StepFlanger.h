@@ -16,9 +16,9 @@ public:
     static constexpr std::int32_t ringLength = 1024;
     /// Half a ring behind the write position: 512 samples at 44100 Hz.
     static constexpr std::int32_t initialReadIndex = 512;
-    /// The ring's first samples are kept again behind its end, so that the
-    /// four points of any tap lie side by side.
-    static constexpr std::int32_t windowOverhang = 3;
+    /// The ring is kept twice, the copy right behind it, so that the four
+    /// points of any tap lie side by side.
+    static constexpr std::int32_t storedLength = 2 * ringLength;
 
     /// Draws its step targets from random (flangerRandom unless a test gives its own).
     explicit StepFlanger(StepRandom& random = flangerRandom);

@@ -23,6 +23,9 @@ inline constexpr float glideRange = 0.149999f;
 inline constexpr float glideFloor = 0.84999f;
 // A full modulation of ±1 swings the tap by ±256 samples, a quarter ring.
 inline constexpr float tapSwing = 256.0f;
+// Below this the tap offset mod × tapSwing is below firstWholeOnly, where
+// floorOfSmall holds, and the modulation is far inside largestKeptValue.
+inline constexpr float largestUsualModulation = firstWholeOnly / tapSwing;
 // The finished output is fed back at three quarters of F_FB.
 inline constexpr float feedbackScale = 0.75f;
 
@@ -34,7 +37,8 @@ class StepFlanger::BlockRun {
 public:
     /// The block preamble: step length, transport and glide.
     BlockRun(StepFlanger& flanger, const Settings& settings)
-        : flanger(flanger), feedback(settings.feedback), level(settings.level), depth(settings.depth) {
+        : flanger(flanger), feedback(Lanes{} + settings.feedback), level(Lanes{} + settings.level),
+          depth(settings.depth) {
         using namespace step_flanger;
         flanger.clock.beginBlock(1 - static_cast<std::int64_t>(truncToInt(settings.time * timeToSixteenths)),
                                  settings.samplesPerSixteenth, settings.position);
@@ -44,10 +48,11 @@ public:
         flanger.glideRight = g;
         flanger.restLeft = 1.0f - g;
         flanger.restRight = 1.0f - g;
-        glide = g;
+        glide = Lanes{} + g;
         rest = 1.0f - g;
         clock = flanger.clock;
         target = stereo(flanger.targetLeft, flanger.targetRight);
+        restTarget = rest * target;
         mod = stereo(flanger.modLeft, flanger.modRight);
         ringLeft = flanger.ringLeft.get();
         ringRight = flanger.ringRight.get();
@@ -63,21 +68,28 @@ public:
             const float left = static_cast<float>(flanger.random.next() * depth * 2.0);
             const float right = static_cast<float>(flanger.random.next() * depth * 2.0);
             target = stereo(left, right);
+            // rest × target holds until the next step.
+            restTarget = rest * target;
         }
-        // Only a parameter far outside its range makes the modulation
-        // non-finite or huge; it is not kept, so the glide recovers with the
-        // parameter. The test is a branch that almost always goes the same
-        // way, so the next frame's glide need not wait for it.
-        mod = glide * mod + rest * target;
-        if (!bothLanes(keptLanes(mod))) mod = keptOrZero(mod);
+        mod = glide * mod + restTarget;
+        Lanes f;
+        LaneMask k;
+        // One test for the modulation's usual range stands for the two that
+        // decide the rare paths: below it the modulation is kept and the tap
+        // offset is small. The test is a branch that almost always goes the
+        // same way, so the next frame's glide need not wait for it.
+        if (bothLanes(magnitudeOf(mod) < largestUsualModulation)) {
+            const Lanes d = mod * tapSwing;
+            const LaneFloor floor = floorOfSmall(d);
+            f = d - floor.value;
+            k = floor.whole;
+        } else {
+            unusualTapOffsets(f, k);
+        }
 
         // The dry samples enter the ring before the taps read it.
         storeInRing(ringLeft, leftOf(dry));
         storeInRing(ringRight, rightOf(dry));
-
-        Lanes f;
-        LaneMask k;
-        tapOffsets(mod * tapSwing, f, k);
         // Unsigned, so the sums wrap like the ring instead of overflowing.
         const std::uint32_t p = static_cast<std::uint32_t>(k[0]) + read;
         const std::uint32_t q = static_cast<std::uint32_t>(k[1]) + read;
@@ -131,11 +143,11 @@ public:
 private:
     static constexpr LaneMask channelLanes{-1, -1, 0, 0};
 
-    /// Writes the sample at the write position and, near the ring's start,
-    /// into the copy behind its end as well.
+    /// Writes the sample at the write position and into the ring's copy
+    /// behind its end: one more store, but no test of the position.
     void storeInRing(float* ring, float sample) const {
         ring[write] = sample;
-        ring[write < windowOverhang ? write + ringLength : write] = sample;
+        ring[write + ringLength] = sample;
     }
 
     static Lanes loadPoints(const float* first) {
@@ -144,11 +156,16 @@ private:
         return points;
     }
 
-    /// The tap offsets in whole samples, floorToInt(d), and the fractions
-    /// d − floor(d).
-    static void tapOffsets(Lanes d, Lanes& fraction, LaneMask& whole) {
+    /// The modulation where it left its usual range, which only a parameter
+    /// far outside its own range makes it do. A non-finite or huge modulation
+    /// is not kept, so the glide recovers with the parameter; the tap offsets
+    /// in whole samples, floorToInt(d), and the fractions d − floor(d) then
+    /// come the general way.
+    void unusualTapOffsets(Lanes& fraction, LaneMask& whole) {
+        using namespace step_flanger;
+        mod = keptOrZero(mod);
+        const Lanes d = mod * tapSwing;
         if (!bothLanes(magnitudeOf(d) < firstWholeOnly)) {
-            // Only a depth far outside its range gets here.
             const Lanes floor = floorOf(d);
             fraction = d - floor;
             whole = wholeToInt(floor);
@@ -160,13 +177,15 @@ private:
     }
 
     StepFlanger& flanger;
-    const float feedback;
-    const float level;
+    // Each factor already in every lane, so that the frame need not spread it.
+    const Lanes feedback;
+    const Lanes level;
     const float depth;
-    float glide = 0.0f;
+    Lanes glide{};
     float rest = 0.0f;
     StepClock clock;
     Lanes target{};
+    Lanes restTarget{};
     Lanes mod{};
     float* ringLeft = nullptr;
     float* ringRight = nullptr;

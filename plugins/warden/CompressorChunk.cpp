@@ -60,7 +60,10 @@ bool detect(const Settings& s, std::int32_t groups, const float* left, const flo
         // A level that does not compare (NaN) asks for no reduction.
         const __m128 above = _mm_cmpgt_ps(level, threshold);
         reducing = _mm_or_ps(reducing, above);
-        const __m128 target = select(above, threshold / level, _mm_set1_ps(1.0f));
+        // Below the threshold the quotient is not needed, and the division
+        // is the pass's slowest operation.
+        const __m128 target =
+            _mm_movemask_ps(above) == 0 ? _mm_set1_ps(1.0f) : select(above, threshold / level, _mm_set1_ps(1.0f));
         _mm_storeu_ps(out.target + i, target);
         _mm_storeu_ps(out.attackMoved + i, attackKept * target);
         _mm_storeu_ps(out.releaseMoved + i, releaseKept * target);
@@ -82,6 +85,16 @@ public:
         const __m128 released = _mm_add_ss(_mm_load_ss(targets.releaseMoved + i), _mm_mul_ss(releaseCoef, gain));
         // Equal gain and target take the release coefficient.
         return select(_mm_cmplt_ss(_mm_load_ss(targets.target + i), gain), attacked, released);
+    }
+
+    /// Whether nextReleasing() gives gain back bit for bit: then, with
+    /// every target 1, it does so for each frame after, and the gain stays
+    /// where it is for the whole chunk. On quiet input the release settles
+    /// there, on 1.0 or a value next to it, once the gain is within a
+    /// rounding step of its target: some seventeen time constants on.
+    bool atFixedPoint(__m128 gain) const {
+        const __m128 next = nextReleasing(gain, 0);
+        return _mm_cvtsi128_si32(_mm_castps_si128(next)) == _mm_cvtsi128_si32(_mm_castps_si128(gain));
     }
 
     /// next() where every target is 1 and neither the gain nor the release
@@ -130,7 +143,11 @@ float process(const Settings& s, std::int32_t frames, float* left, float* right,
     };
     __m128 g = _mm_set_ss(gain);
     const std::int32_t whole = frames - frames % 2;
-    if (releasing) {
+    if (releasing && smoother.atFixedPoint(g)) {
+        // The recurrence would give g back frame after frame; only the
+        // samples are left to compute, and they no longer wait for it.
+        for (std::int32_t i = 0; i < whole; i += 2) lift(i, g, g);
+    } else if (releasing) {
         for (std::int32_t i = 0; i < whole; i += 2) {
             const __m128 first = smoother.nextReleasing(g, i);
             g = smoother.nextReleasing(first, i + 1);

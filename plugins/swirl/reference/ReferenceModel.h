@@ -138,4 +138,38 @@ struct Phaser {
     }
 };
 
+// The phaser's guard against values it must not keep, stated plainly: after
+// every frame, a channel whose chain output or any stage memory is NaN,
+// infinite or beyond 2^64 in magnitude has its output fed back and all its
+// memories cleared; the frame's own output is not touched. The real phaser
+// looks only when its values could have come near that bound, and is held to
+// this by tests/plugins/swirl/ReferenceComparisonTest.cpp.
+struct GuardedPhaser : Phaser {
+    /// How many times a channel's chain was cleared.
+    int clearings = 0;
+
+    static bool kept(float v) { return std::fabs(v) <= 18446744073709551616.0f; }
+
+    void guard(Stage* stages, float& feedback) {
+        bool allKept = kept(feedback);
+        for (int s = 0; s < 6; ++s) allKept = allKept && kept(stages[s].state);
+        if (allKept) return;
+        ++clearings;
+        feedback = 0.0f;
+        for (int s = 0; s < 6; ++s) stages[s].state = 0.0f;
+    }
+
+    void process(int frames, float* l, float* r, float level, float depth, float time, int samplesPerSixteenth,
+                 int position, float feedbackFactor) {
+        // One frame at a time: the step length and the transport come out
+        // the same as for the whole block.
+        if (frames == 0) Phaser::process(0, l, r, level, depth, time, samplesPerSixteenth, position, feedbackFactor);
+        for (int i = 0; i < frames; ++i) {
+            Phaser::process(1, l + i, r + i, level, depth, time, samplesPerSixteenth, position, feedbackFactor);
+            guard(left, feedbackLeft);
+            guard(right, feedbackRight);
+        }
+    }
+};
+
 }  // namespace reference

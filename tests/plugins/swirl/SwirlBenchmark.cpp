@@ -1,6 +1,8 @@
-// Frames per second of the two processors and of the whole effect, and the
+// Frames per second of the two processors and of the whole effect, the
+// effect beside its floor, the phaser's bare chain, in the same run, and the
 // cost of a long silent tail after loud input, when the feedback paths decay
 // through denormal numbers.
+#include "SerialFloors.h"
 #include "StepFlanger.h"
 #include "StepPhaser.h"
 #include "SwirlEffect.h"
@@ -9,7 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <xmmintrin.h>
 
@@ -88,6 +92,63 @@ void bmProcessReplacing(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * frames);
 }
 BENCHMARK(bmProcessReplacing)->Apply(blockArguments);
+
+// The bare chain alone, on the same signal.
+void bmPhaserChainFloor(benchmark::State& state) {
+    const auto frames = static_cast<std::int32_t>(state.range(0));
+    const std::vector<float> inLeft = noise(static_cast<std::size_t>(frames), 3), inRight = noise(inLeft.size(), 4);
+    std::vector<float> left(inLeft.size()), right(inLeft.size());
+    const std::unique_ptr<SerialFloor> floor = makePhaserChainFloor();
+    for (auto _ : state) {
+        std::copy(inLeft.begin(), inLeft.end(), left.begin());
+        std::copy(inRight.begin(), inRight.end(), right.begin());
+        floor->process(frames, left.data(), right.data());
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(bmPhaserChainFloor)->Arg(64)->Arg(512);
+
+// The effect's audio call and the bare chain in turns, block by block on the
+// same signal, so that a change in the machine's load falls on both alike.
+// The time is the effect's; "x floor" is its time over the chain's.
+void bmProcessReplacingAgainstFloor(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    playingAt120.tempo = 120.0;
+    playingAt120.flags = kVstTransportPlaying;
+    const auto frames = static_cast<std::int32_t>(state.range(0));
+    SwirlEffect effect{benchmarkHost};
+    setAll(effect, parameterValue(state));
+    std::vector<float> inLeft = noise(static_cast<std::size_t>(frames), 3), inRight = noise(inLeft.size(), 4);
+    std::vector<float> outLeft(inLeft.size()), outRight(inLeft.size());
+    std::vector<float> floorLeft(inLeft.size()), floorRight(inLeft.size());
+    float* inputs[] = {inLeft.data(), inRight.data()};
+    float* outputs[] = {outLeft.data(), outRight.data()};
+    const std::unique_ptr<SerialFloor> floor = makePhaserChainFloor();
+    Clock::duration effectTime{0}, floorTime{0};
+    for (auto _ : state) {
+        const Clock::time_point effectStart = Clock::now();
+        effect.processReplacing(inputs, outputs, frames);
+        const Clock::time_point effectEnd = Clock::now();
+        playingAt120.samplePos += frames;
+        benchmark::DoNotOptimize(outLeft.data());
+        // The effect copies its input too; so does the floor's turn, untimed.
+        std::copy(inLeft.begin(), inLeft.end(), floorLeft.begin());
+        std::copy(inRight.begin(), inRight.end(), floorRight.begin());
+        const Clock::time_point floorStart = Clock::now();
+        floor->process(frames, floorLeft.data(), floorRight.data());
+        floorTime += Clock::now() - floorStart;
+        benchmark::DoNotOptimize(floorLeft.data());
+        effectTime += effectEnd - effectStart;
+        state.SetIterationTime(std::chrono::duration<double>(effectEnd - effectStart).count());
+    }
+    const double processed = static_cast<double>(state.iterations() * frames);
+    state.SetItemsProcessed(state.iterations() * frames);
+    state.counters["ns/frame"] = std::chrono::duration<double, std::nano>(effectTime).count() / processed;
+    state.counters["floor ns/frame"] = std::chrono::duration<double, std::nano>(floorTime).count() / processed;
+    state.counters["x floor"] = std::chrono::duration<double>(effectTime) / std::chrono::duration<double>(floorTime);
+}
+BENCHMARK(bmProcessReplacingAgainstFloor)->Apply(blockArguments)->UseManualTime();
 
 // One second of loud noise, then ten seconds of silence in blocks of 512 with
 // every parameter at 1.0; only the silence is timed. Argument: 1 flushes

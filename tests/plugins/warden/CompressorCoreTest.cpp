@@ -560,4 +560,74 @@ TEST(CompressorCore, MatchesThePlainModelBitForBitOnAnySignalSettingsAndBlocks) 
     EXPECT_EQ(mismatches, 0);
 }
 
+// Once quiet input has held the gain long enough, the release gives the gain
+// back unchanged and the core stops running the recurrence. Each case plays
+// quiet input until the plain model's gain has stood still for a whole
+// second, then a loud burst and quiet again, in blocks of every size from 1
+// up: every sample and every answered gain bit for bit, with the resting gain
+// reached (so the skipping path ran) and left again by the burst.
+TEST(CompressorCore, AGainAtRestGivesThePlainModelsSamplesBitForBit) {
+    struct Case {
+        const char* name;
+        float rate;
+        float release;
+        std::size_t quietFrames;
+    };
+    const Case cases[] = {
+        {"default release", 44100.0f, 0.5f, 44100 * 12},
+        {"shortest release", 44100.0f, 0.0f, 44100},
+        {"longest release at 96 kHz", 96000.0f, 1.0f, 96000 * 25},
+        // Each coefficient 0: the gain takes its target at once.
+        {"instant", kInstantRate, 0.5f, 3000},
+        // A release coefficient of 1: every gain is at rest, the first one 0.
+        {"release that never moves", 1.0e12f, 1.0f, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompressorCore core;
+        core.setSampleRate(c.rate);
+        core.setThreshold(0.6f);
+        core.setAttack(0.15f);
+        core.setRelease(c.release);
+        ReferenceCompressor reference(c.rate, 0.6f, 0.15f, c.release);
+
+        const std::size_t burst = 2000;
+        const std::size_t length = c.quietFrames + burst + 20000;
+        std::vector<float> left(length), right(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            const bool loud = i >= c.quietFrames && i < c.quietFrames + burst;
+            const float level = loud ? 2.0f : 0.02f;
+            left[i] = level * std::sin(0.05f * static_cast<float>(i));
+            right[i] = -level * std::cos(0.031f * static_cast<float>(i));
+        }
+        std::vector<float> expectedLeft = left, expectedRight = right;
+
+        std::size_t start = 0, mismatches = 0, restingFrames = 0, longestRest = 0;
+        bool restedBeforeBurst = false;
+        for (std::size_t n = 1; start < length; n = n % 700 + 1) {
+            const std::size_t frames = std::min(n, length - start);
+            const float answered =
+                core.process(static_cast<std::int32_t>(frames), left.data() + start, right.data() + start);
+            for (std::size_t i = start; i < start + frames; ++i) {
+                const float before = reference.gain;
+                reference.run(expectedLeft[i], expectedRight[i]);
+                restingFrames = std::bit_cast<std::uint32_t>(reference.gain) == std::bit_cast<std::uint32_t>(before)
+                                    ? restingFrames + 1
+                                    : 0;
+                longestRest = std::max(longestRest, restingFrames);
+                if (i + 1 == c.quietFrames) restedBeforeBurst = restingFrames >= 1000;
+                if (std::bit_cast<std::uint32_t>(left[i]) != std::bit_cast<std::uint32_t>(expectedLeft[i]) ||
+                    std::bit_cast<std::uint32_t>(right[i]) != std::bit_cast<std::uint32_t>(expectedRight[i]))
+                    ++mismatches;
+            }
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(answered), std::bit_cast<std::uint32_t>(reference.gain))
+                << "after the block ending at frame " << start + frames;
+            start += frames;
+        }
+        EXPECT_EQ(mismatches, 0u);
+        EXPECT_TRUE(restedBeforeBurst) << "the gain never came to rest on the quiet input";
+        EXPECT_GT(longestRest, std::size_t{1000});
+    }
+}
+
 }  // namespace

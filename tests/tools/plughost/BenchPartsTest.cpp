@@ -143,4 +143,36 @@ TEST(BenchReport, JsonCarriesTheSameFigures) {
     EXPECT_THROW(single["ratio"], std::runtime_error);
 }
 
+// A round's ratio pairs PLUGIN's run with the floor's run of the same round,
+// so a slow moment of the machine, which falls on both, cancels out.
+TEST(BenchFloor, EachRoundsRatioPairsTheRunsOfThatRound) {
+    const BenchFloor floor = summarizeFloor("phaser-chain", {10.0, 20.0, 10.0}, {12.0, 26.0, 11.0}, 44100.0);
+    EXPECT_EQ(floor.name, "phaser-chain");
+    EXPECT_EQ(floor.figures.median, 10.0);
+    ASSERT_EQ(floor.ratios.size(), 3u);
+    EXPECT_DOUBLE_EQ(floor.ratios[0], 1.2);
+    EXPECT_DOUBLE_EQ(floor.ratios[1], 1.3);
+    EXPECT_DOUBLE_EQ(floor.ratios[2], 1.1);
+    EXPECT_DOUBLE_EQ(floor.ratioMedian, 1.2);
+    EXPECT_DOUBLE_EQ(floor.ratioMin, 1.1);
+    EXPECT_DOUBLE_EQ(floor.ratioMax, 1.3);
+}
+
+TEST(BenchFloor, TextShowsTheFloorBesidePluginAndAsALineOfItsOwn) {
+    BenchReport report = twoPluginReport();
+    report.floor = summarizeFloor("phaser-chain", {17.75, 16.0, 20.0}, {21.3, 20.94, 24.0}, 44100.0);
+    EXPECT_EQ(benchText(report),
+              "signal loud, 3 runs of 0.5 s at 44100 Hz in blocks of 256, after a warm-up run\n"
+              "Fast.so             ns/frame median 21.3  min 20.9  max 24.0  realtime x1065  floor x1.20\n"
+              "Slow \"x\".so         ns/frame median 42.6  min 40.0  max 50.0  realtime x532\n"
+              "floor phaser-chain  ns/frame median 17.8  min 16.0  max 20.0  realtime x1278\n"
+              "ratio Fast.so / Slow \"x\".so: 0.50\n"
+              "ratio Fast.so / floor phaser-chain: median 1.20  min 1.20  max 1.31 of the rounds\n");
+
+    const JsonValue json = parseJson(benchJson(report));
+    expectConsistentComparison(json, "build/a/Fast.so", "/usr/lib/Slow \"x\".so", 3);
+    expectConsistentFloor(json, "phaser-chain", 3);
+    EXPECT_THROW(parseJson(benchJson(twoPluginReport()))["floor"], std::runtime_error);
+}
+
 }  // namespace

@@ -68,4 +68,32 @@ TEST(BenchWithOurPlugins, TableHasALinePerPluginAndTheRatio) {
     EXPECT_GT(std::stod(lines[3].substr(ratioStart.size())), 0.0);
 }
 
+// Each plug-in beside the bare chain that bounds it, in the same run: the
+// floor's figures, and each round's ratio from the runs of that round.
+TEST(BenchWithOurPlugins, EachPluginIsTimedBesideItsFloor) {
+    const struct {
+        const char* plugin;
+        const char* floor;
+        const char* signal;
+    } cases[] = {
+        {"Swirl", "phaser-chain", "loud"},
+        {"Warden", "gain-recurrence", "quiet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        const std::string plugin = pluginPath(c.plugin);
+        const RunResult run = runPlughost({"bench", plugin, "--floor", c.floor, "--signal", c.signal, "--seconds",
+                                           "0.1", "--runs", "3", "--json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const JsonValue bench = parseJson(run.out);
+        ASSERT_EQ(bench["plugins"].items.size(), 1u);
+        expectConsistentFigures(bench["plugins"][0], plugin, 3);
+        expectConsistentFloor(bench, c.floor, 3);
+    }
+    const RunResult unknown =
+        runPlughost({"bench", pluginPath("Swirl"), "--floor", "allpass", "--seconds", "0.1", "--runs", "1"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("allpass"), std::string::npos) << unknown.err;
+}
+
 }  // namespace

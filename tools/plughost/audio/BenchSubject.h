@@ -4,13 +4,14 @@
 // refilling the buffers and placing the transport happen outside the clock.
 #pragma once
 
+#include "BenchPlayer.h"
 #include "BenchSignal.h"
 #include "EffectBuffers.h"
 #include "HostSession.h"
 
 #include <cstdint>
 
-class BenchSubject {
+class BenchSubject final : public BenchPlayer {
 public:
     /// The session's effect must be stereo-capable and set up; this switches
     /// it on (effMainsChanged, effStartProcess).
@@ -23,7 +24,7 @@ public:
 
     /// Plays the lead untimed, then the timed part; answers the nanoseconds
     /// processReplacing took over the timed part's frames.
-    double play(const BenchSignal& signal);
+    double play(const BenchSignal& signal) override;
 
 private:
     /// Answers the nanoseconds spent inside processReplacing.

@@ -5,7 +5,9 @@
 #include "Command.h"
 #include "CommandOptions.h"
 #include "EffectSetup.h"
+#include "FloorSubject.h"
 #include "HostSession.h"
+#include "SerialFloors.h"
 
 #include <cstdio>
 #include <memory>
@@ -21,6 +23,7 @@ constexpr int kMostBenchRuns = 1000;
 struct BenchOptions {
     std::string plugin;
     std::optional<std::string> versus;
+    std::optional<std::string> floor;
     std::string signal = "loud";
     std::int32_t block = 512;
     std::vector<std::string> parameters;
@@ -51,8 +54,10 @@ int runBench(const BenchOptions& options) {
 
     const BenchSignal signal = makeBenchSignal(kind, kSampleRate, options.seconds);
     const auto timedFrames = static_cast<double>(signal.timed.frames());
-    std::vector<std::unique_ptr<BenchSubject>> subjects;
+    std::vector<std::unique_ptr<BenchPlayer>> subjects;
     for (auto& session : sessions) subjects.push_back(std::make_unique<BenchSubject>(*session, options.block));
+    // The floor takes its turn last in each round, on the same signal.
+    if (options.floor) subjects.push_back(std::make_unique<FloorSubject>(makeSerialFloor(*options.floor), options.block));
 
     // Each plug-in settles once before the clock counts; then the runs take
     // turns, so a change in the machine's load falls on both alike.
@@ -71,6 +76,7 @@ int runBench(const BenchOptions& options) {
     report.seconds = options.seconds;
     report.entries.push_back({options.plugin, summarizeRuns(nsPerFrame[0], kSampleRate)});
     if (options.versus) report.entries.push_back({*options.versus, summarizeRuns(nsPerFrame[1], kSampleRate)});
+    if (options.floor) report.floor = summarizeFloor(*options.floor, nsPerFrame.back(), nsPerFrame[0], kSampleRate);
 
     const std::string text = options.json ? benchJson(report) : benchText(report);
     std::fputs(text.c_str(), stdout);
@@ -80,6 +86,8 @@ int runBench(const BenchOptions& options) {
 void addBenchOptions(CLI::App& bench, BenchOptions& options) {
     addPluginArgument(bench, options.plugin);
     bench.add_option("--vs", options.versus, "Measure this plug-in library too, in turns with PLUGIN");
+    bench.add_option("--floor", options.floor, "Time this bare serial chain too and print PLUGIN's cost as a multiple of it")
+        ->check(CLI::IsMember(serialFloorNames()));
     bench.add_option("--signal", options.signal, "Signal played through the plug-ins")
         ->check(CLI::IsMember(benchSignalNames()))
         ->capture_default_str();

@@ -1,11 +1,15 @@
 // Frames per second of the compressor's block processing on three kinds of
-// input, at two host block sizes.
+// input, at two host block sizes, each beside its floor, the bare gain
+// recurrence, timed in turns with it on the same blocks.
 #include "CompressorCore.h"
+#include "SerialFloors.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,8 +30,8 @@ float amplitudeOf(Input input) {
     return 0.0f;
 }
 
-// The input is refilled only every kBlocksPerFill blocks, so the pause that
-// refilling needs costs little against the time measured.
+// The input is refilled only every kBlocksPerFill blocks, outside the times
+// taken.
 constexpr std::size_t kBlocksPerFill = 256;
 
 void processBlocks(benchmark::State& state, Input input) {
@@ -52,31 +56,45 @@ void processBlocks(benchmark::State& state, Input input) {
     }
     left = sourceLeft;
     right = sourceRight;
+    std::vector<float> floorLeft = sourceLeft, floorRight = sourceRight;
+    const std::unique_ptr<SerialFloor> floor = makeGainRecurrenceFloor();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration coreTime{0}, floorTime{0};
     std::size_t next = 0;
     for (auto _ : state) {
         if (next == kBlocksPerFill) {
-            state.PauseTiming();
             left = sourceLeft;
             right = sourceRight;
+            floorLeft = sourceLeft;
+            floorRight = sourceRight;
             next = 0;
-            state.ResumeTiming();
         }
         const std::size_t offset = next++ * block;
+        const Clock::time_point coreStart = Clock::now();
         benchmark::DoNotOptimize(
             core.process(static_cast<std::int32_t>(block), left.data() + offset, right.data() + offset));
         benchmark::ClobberMemory();
+        const Clock::time_point coreEnd = Clock::now();
+        floor->process(static_cast<std::int32_t>(block), floorLeft.data() + offset, floorRight.data() + offset);
+        benchmark::ClobberMemory();
+        floorTime += Clock::now() - coreEnd;
+        coreTime += coreEnd - coreStart;
+        state.SetIterationTime(std::chrono::duration<double>(coreEnd - coreStart).count());
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations() * block),
-                                                    benchmark::Counter::kIsRate);
+    const double processed = static_cast<double>(state.iterations() * block);
+    state.counters["frames/s"] = benchmark::Counter(processed, benchmark::Counter::kIsRate);
+    state.counters["ns/frame"] = std::chrono::duration<double, std::nano>(coreTime).count() / processed;
+    state.counters["floor ns/frame"] = std::chrono::duration<double, std::nano>(floorTime).count() / processed;
+    state.counters["x floor"] = std::chrono::duration<double>(coreTime) / std::chrono::duration<double>(floorTime);
 }
 
 void quiet(benchmark::State& state) { processBlocks(state, Input::Quiet); }
 void loud(benchmark::State& state) { processBlocks(state, Input::Loud); }
 void silence(benchmark::State& state) { processBlocks(state, Input::Silence); }
 
-BENCHMARK(quiet)->Arg(64)->Arg(512);
-BENCHMARK(loud)->Arg(64)->Arg(512);
-BENCHMARK(silence)->Arg(64)->Arg(512);
+BENCHMARK(quiet)->Arg(64)->Arg(512)->UseManualTime();
+BENCHMARK(loud)->Arg(64)->Arg(512)->UseManualTime();
+BENCHMARK(silence)->Arg(64)->Arg(512)->UseManualTime();
 
 }  // namespace
 
