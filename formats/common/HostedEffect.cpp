@@ -49,7 +49,7 @@ std::intptr_t HostedEffect::dispatch(std::int32_t opcode, std::int32_t index, st
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
-void HostedEffect::setEditListener(EditListener* l) { listener = l; }
+void HostedEffect::setEditListener(EditListener* l) { listener.store(l); }
 
 void HostedEffect::setTime(const TimePosition* position) {
     hasTime = position != nullptr;
@@ -75,16 +75,20 @@ std::intptr_t HostedEffect::answer(std::int32_t opcode, std::int32_t index, floa
         case audioMasterGetBlockSize:
             return maxBlockSize;
         case audioMasterAutomate:
-            if (listener != nullptr) listener->parameterEdited(index, opt);
+            if (EditListener* heard = listener.load()) heard->parameterEdited(index, opt);
             return 0;
         case audioMasterBeginEdit:
-            if (listener == nullptr) return 0;
-            listener->editBegun(index);
-            return 1;
+            if (EditListener* heard = listener.load()) {
+                heard->editBegun(index);
+                return 1;
+            }
+            return 0;
         case audioMasterEndEdit:
-            if (listener == nullptr) return 0;
-            listener->editEnded(index);
-            return 1;
+            if (EditListener* heard = listener.load()) {
+                heard->editEnded(index);
+                return 1;
+            }
+            return 0;
         default:
             return 0;
     }

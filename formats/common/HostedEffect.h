@@ -11,6 +11,7 @@
 #include "HostInterface.h"
 #include "TimePosition.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -32,7 +33,8 @@ public:
     void setParameter(std::int32_t index, float value) const { effect->setParameter(effect, index, value); }
     float getParameter(std::int32_t index) const { return effect->getParameter(effect, index); }
 
-    /// Where the user's edits go from now on; null for nowhere.
+    /// Where the user's edits go from now on; null for nowhere. The editor's
+    /// thread may be reporting an edit meanwhile.
     void setEditListener(EditListener* listener);
 
     /// The transport at the next block's first frame; null when the host
@@ -61,7 +63,7 @@ private:
     AEffect* effect = nullptr;
     double sampleRate;
     std::int32_t maxBlockSize;
-    EditListener* listener = nullptr;
+    std::atomic<EditListener*> listener{nullptr};
     bool hasTime = false;
     TimePosition time;
     VstTimeInfo timeRecord{};

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     }
     const std::vector<ProgramPreset> presets = programsOf(*effect, description.parameters.size());
     bool written = writeFile(folder + "/manifest.ttl",
-                             manifestTurtle(description, binaryFile, pluginFile, presetsFile, presets)) &&
+                             manifestTurtle(description, binaryFile, pluginFile, presetsFile, presets,
+                                            (effect->record()->flags & effFlagsHasEditor) != 0)) &&
                    writeFile(folder + "/" + pluginFile, pluginTurtle(description));
     if (!presets.empty()) written = written && writeFile(folder + "/" + presetsFile, presetsTurtle(description, presets));
     return written ? 0 : 1;

@@ -6,6 +6,7 @@
 std::string stateChunkUri(const std::string& pluginUri) { return pluginUri + "#chunk"; }
 std::string stateVersionUri(const std::string& pluginUri) { return pluginUri + "#stateVersion"; }
 std::string stateProgramUri(const std::string& pluginUri) { return pluginUri + "#program"; }
+std::string editorUri(const std::string& pluginUri) { return pluginUri + "#ui"; }
 
 Lv2Urids mapUrids(const LV2_URID_Map& map, const std::string& pluginUri) {
     const auto id = [&map](const std::string& uri) { return map.map(map.handle, uri.c_str()); };

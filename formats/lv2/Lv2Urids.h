@@ -38,3 +38,5 @@ Lv2Urids mapUrids(const LV2_URID_Map& map, const std::string& pluginUri);
 std::string stateChunkUri(const std::string& pluginUri);
 std::string stateVersionUri(const std::string& pluginUri);
 std::string stateProgramUri(const std::string& pluginUri);
+/// The plug-in's editor, as an LV2 UI.
+std::string editorUri(const std::string& pluginUri);

@@ -1,6 +1,7 @@
 #include "TurtleDescription.h"
 
 #include "Lv2Ports.h"
+#include "Lv2Urids.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,7 @@ constexpr char prefixes[] =
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 // A string literal; every byte outside printable ASCII is escaped, so a
@@ -96,12 +98,22 @@ std::string presetUri(const EffectDescription& description, std::size_t program)
 
 std::string manifestTurtle(const EffectDescription& description, const std::string& binaryFile,
                            const std::string& pluginFile, const std::string& presetsFile,
-                           std::span<const ProgramPreset> presets) {
+                           std::span<const ProgramPreset> presets, bool withEditor) {
     std::ostringstream out;
     out << prefixes;
     out << "<" << description.uri << ">\n    a lv2:Plugin ;\n"
         << "    lv2:binary <" << binaryFile << "> ;\n"
         << "    rdfs:seeAlso <" << pluginFile << "> .\n";
+    if (withEditor) {
+        // The editor changes the effect itself, so it needs the instance.
+        const std::string editor = editorUri(description.uri);
+        out << "\n<" << description.uri << ">\n    ui:ui <" << editor << "> .\n"
+            << "\n<" << editor << ">\n    a ui:X11UI ;\n"
+            << "    ui:binary <" << binaryFile << "> ;\n"
+            << "    lv2:requiredFeature ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n"
+            << "    lv2:optionalFeature ui:touch , ui:resize , ui:idleInterface , ui:noUserResize ;\n"
+            << "    lv2:extensionData ui:idleInterface .\n";
+    }
     for (std::size_t program = 0; program < presets.size(); ++program) {
         out << "\n<" << presetUri(description, program) << ">\n    a pset:Preset ;\n"
             << "    lv2:appliesTo <" << description.uri << "> ;\n"

@@ -18,8 +18,9 @@ struct ProgramPreset {
 /// A program's preset URI; unique even where program names repeat.
 std::string presetUri(const EffectDescription& description, std::size_t program);
 
+/// With `withEditor` the manifest also names the editor, in the same binary.
 std::string manifestTurtle(const EffectDescription& description, const std::string& binaryFile,
                            const std::string& pluginFile, const std::string& presetsFile,
-                           std::span<const ProgramPreset> presets);
+                           std::span<const ProgramPreset> presets, bool withEditor);
 std::string pluginTurtle(const EffectDescription& description);
 std::string presetsTurtle(const EffectDescription& description, std::span<const ProgramPreset> presets);

@@ -54,7 +54,7 @@ public:
 
 void writeBundle(const TemporaryBundle& bundle, const EffectDescription& description,
                  const std::vector<ProgramPreset>& presets) {
-    bundle.write("manifest.ttl", manifestTurtle(description, "fixture.so", "plugin.ttl", "presets.ttl", presets));
+    bundle.write("manifest.ttl", manifestTurtle(description, "fixture.so", "plugin.ttl", "presets.ttl", presets, true));
     bundle.write("plugin.ttl", pluginTurtle(description));
     if (!presets.empty()) bundle.write("presets.ttl", presetsTurtle(description, presets));
 }
