@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick zip
   chromium
   zam-plugins
+  lv2-dev liblilv-dev lilv-utils sordi
   wine wine64 wine32:i386
 )
 

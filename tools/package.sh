@@ -3,7 +3,7 @@
 #   VelmoraPlugins-<version>-windows.zip: VelmoraPlugins-<version>/README.md,
 #     32-bit/<Plugin>.dll, 64-bit/<Plugin>.dll, from the win32 and win64 builds;
 #   VelmoraPlugins-<version>-linux-x86_64.tar.gz: VelmoraPlugins-<version>/README.md,
-#     <Plugin>.so, from the native build.
+#     <Plugin>.so and the LV2 bundles lv2/<Plugin>.lv2/, from the native build.
 # Run after the builds (tools/build-all.sh). Prints the two files' paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,13 +54,21 @@ rm -f "$zip_file"
 
 check_contents "$zip_file" "$(unzip -Z1 "$zip_file")" "${expected[@]}"
 
-# Linux: each plug-in one stripped file, checked as a host meets it.
+# Linux: each plug-in one stripped file and one LV2 bundle, each binary
+# checked as a host meets it.
 linux_stage=$stage/linux
 cmake --install build/native --prefix "$linux_stage/$name" --strip >/dev/null
+declare -A bundle_descriptions=([Swirl]="manifest.ttl plugin.ttl presets.ttl" [Warden]="manifest.ttl plugin.ttl")
 linux_expected=("$name/README.md")
 for plugin in "${plugins[@]}"; do
   python3 tests/deliverables/check_so.py "$linux_stage/$name/$plugin.so" >&2
   linux_expected+=("$name/$plugin.so")
+  bundle=lv2/$plugin.lv2
+  python3 tests/deliverables/check_so.py --lv2 "$linux_stage/$name/$bundle/$plugin.so" >&2
+  linux_expected+=("$name/$bundle/$plugin.so")
+  for description in ${bundle_descriptions[$plugin]}; do
+    linux_expected+=("$name/$bundle/$description")
+  done
 done
 tarball=$root/out/$name-linux-x86_64.tar.gz
 rm -f "$tarball"

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Checks a Linux plug-in library as a host meets it, from readelf's view.
 
-    check_so.py LIBRARY [LIBRARY ...]
+    check_so.py [--lv2] LIBRARY [LIBRARY ...]
 
 Each library must be a 64-bit ELF shared object for x86-64 that is the
 whole plug-in: it needs only the C and C++ runtime libraries every Linux
 system has (nothing of ours, no X or audio library), and it exports
-VSTPluginMain and main and nothing else, both at one address. Every problem
+VSTPluginMain and main and nothing else, both at one address; with --lv2,
+the binary of an LV2 bundle, lv2_descriptor and, for its editor,
+lv2ui_descriptor, and nothing else. Every problem
 found is printed on a line of its own; the exit code is 0 only when there
 is none.
 """
@@ -15,6 +17,9 @@ import subprocess
 import sys
 
 ENTRY_NAMES = {"VSTPluginMain", "main"}
+LV2_ENTRY_NAMES = {"lv2_descriptor"}
+# Exported besides the entry point by a binary that carries its editor.
+LV2_OPTIONAL_NAMES = {"lv2ui_descriptor"}
 
 # The runtime of every distribution a host runs on.
 SYSTEM_LIBRARIES = {
@@ -27,7 +32,7 @@ def readelf(*arguments):
     return subprocess.run(["readelf", "--wide", *arguments], check=True, capture_output=True, text=True).stdout
 
 
-def problems_of(path):
+def problems_of(path, entry_names=ENTRY_NAMES, optional_names=frozenset()):
     found = []
     header = readelf("--file-header", path)
     if "ELF64" not in header or "Advanced Micro Devices X86-64" not in header:
@@ -51,22 +56,25 @@ def problems_of(path):
         if ndx == "UND" or bind == "LOCAL":
             continue
         exported[name.split("@")[0]] = value
-    extra = sorted(set(exported) - ENTRY_NAMES)
+    extra = sorted(set(exported) - entry_names - optional_names)
     if extra:
         found.append(f"{path}: exports {', '.join(extra)} besides the entry point")
-    missing = sorted(ENTRY_NAMES - set(exported))
+    missing = sorted(entry_names - set(exported))
     if missing:
         found.append(f"{path}: does not export {', '.join(missing)}")
-    elif len({exported[name] for name in ENTRY_NAMES}) != 1:
+    elif len({exported[name] for name in entry_names}) != 1:
         found.append(f"{path}: VSTPluginMain and main are not one function")
     return found
 
 
-def main(paths):
-    if not paths:
-        print("usage: check_so.py LIBRARY [LIBRARY ...]", file=sys.stderr)
+def main(arguments):
+    entry_names, optional_names = ENTRY_NAMES, frozenset()
+    if arguments[:1] == ["--lv2"]:
+        entry_names, optional_names, arguments = LV2_ENTRY_NAMES, LV2_OPTIONAL_NAMES, arguments[1:]
+    if not arguments:
+        print("usage: check_so.py [--lv2] LIBRARY [LIBRARY ...]", file=sys.stderr)
         return 2
-    problems = [problem for path in paths for problem in problems_of(path)]
+    problems = [problem for path in arguments for problem in problems_of(path, entry_names, optional_names)]
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -3,7 +3,8 @@
 
 Reads the fixtures' paths from VT_EXTRA_EXPORT (entry points and helpers
 exported without a version script), VT_SHARED_PLATFORM_TWIN (a plug-in that
-needs our shared window layer) and VT_PROGRAM (an executable).
+needs our shared window layer), VT_PROGRAM (an executable) and VT_VST_PLUGIN
+(a plug-in of the other format, checked as an LV2 binary).
 """
 
 import os
@@ -14,13 +15,15 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_so  # noqa: E402
 
-# (file, patterns the problems must match one to one)
+# (file, entry names, patterns the problems must match one to one)
 CASES = [
-    (os.environ["VT_EXTRA_EXPORT"],
+    (os.environ["VT_EXTRA_EXPORT"], check_so.ENTRY_NAMES,
      [r"exports helper, olderEntry, refuse besides", r"does not export main"]),
-    (os.environ["VT_SHARED_PLATFORM_TWIN"],
+    (os.environ["VT_SHARED_PLATFORM_TWIN"], check_so.ENTRY_NAMES,
      [r"needs libvtplatform\.so"]),
-    (os.environ["VT_PROGRAM"],
+    (os.environ["VT_VST_PLUGIN"], check_so.LV2_ENTRY_NAMES,
+     [r"exports VSTPluginMain, main besides", r"does not export lv2_descriptor"]),
+    (os.environ["VT_PROGRAM"], check_so.ENTRY_NAMES,
      [r"not a shared object", r"needs lib", r"needs lib", r"needs lib", r"needs lib", r"exports .* besides",
       r"does not export"]),
 ]
@@ -28,9 +31,9 @@ CASES = [
 
 class CheckSoCatchesFaults(unittest.TestCase):
     def test_each_fixture_gives_exactly_its_problems(self):
-        for path, patterns in CASES:
+        for path, entry_names, patterns in CASES:
             with self.subTest(path=os.path.basename(path)):
-                problems = check_so.problems_of(path)
+                problems = check_so.problems_of(path, entry_names)
                 self.assertEqual(len(problems), len(patterns), problems)
                 unmatched = list(problems)
                 for pattern in patterns:
@@ -40,7 +43,9 @@ class CheckSoCatchesFaults(unittest.TestCase):
 
     def test_the_exit_code_says_whether_anything_was_found(self):
         self.assertEqual(check_so.main([os.environ["VT_EXTRA_EXPORT"]]), 1)
+        self.assertEqual(check_so.main(["--lv2", os.environ["VT_EXTRA_EXPORT"]]), 1)
         self.assertEqual(check_so.main([]), 2)
+        self.assertEqual(check_so.main(["--lv2"]), 2)
 
 
 if __name__ == "__main__":
