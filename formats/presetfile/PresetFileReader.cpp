@@ -93,8 +93,9 @@ std::string readProgram(BigEndianReader& in, std::optional<std::int32_t> expecte
 
     std::span<const std::uint8_t> nameField;
     if (!in.readBytes(programNameSize, nameField)) return truncated;
+    // The field ends in a zero; a name filling all of it is cut like one written.
     program.name.clear();
-    for (std::uint8_t c : nameField) {
+    for (std::uint8_t c : nameField.first(programNameSize - 1)) {
         if (c == 0) break;
         program.name += static_cast<char>(c);
     }

@@ -146,6 +146,15 @@ TEST(PresetFileRead, BankOfParameterPrograms) {
     EXPECT_EQ(std::get<std::vector<float>>(programs[1].content), std::vector<float>{0.75f});
 }
 
+TEST(PresetFileRead, NameFillingItsWholeFieldIsCutAsAWrittenOneWouldBe) {
+    FileBytes file;
+    file.tag("CcnK").word(0).tag("FxCk").word(1).word(static_cast<std::uint32_t>(warden)).word(1).word(0);
+    file.text(std::string(28, 'n'), 28);
+    const auto read = readProgramFile(file.counted());
+    ASSERT_TRUE(read) << read.error;
+    EXPECT_EQ(read.value->name, std::string(27, 'n'));
+}
+
 TEST(PresetFileRead, AnyEffectWhenNoneIsExpected) {
     EXPECT_TRUE(readProgramFile(wardenProgramFile));
     EXPECT_TRUE(readBankFile(swirlBankFile()));
