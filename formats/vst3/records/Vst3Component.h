@@ -1,6 +1,7 @@
 // The processing component as the host first meets it: its buses, its
-// activation and its state, and the connection through which a component and
-// a separate controller talk.
+// activation and its state; the connection and messages through which a
+// component and a separate controller talk, and the host application that
+// makes those messages.
 #pragma once
 
 #include "Vst3Base.h"
@@ -55,8 +56,25 @@ protected:
     ~IComponent() = default;
 };
 
-/// Only its identity and slots are needed here: nothing of ours reads a message's attributes.
-class IAttributeList;
+/// Keyed values that travel in a message. String sizes are in bytes.
+class IAttributeList : public FUnknown {
+public:
+    using AttrID = const char*;
+
+    virtual tresult VT_VST3_CALL setInt(AttrID id, int64 value) = 0;
+    virtual tresult VT_VST3_CALL getInt(AttrID id, int64& value) = 0;
+    virtual tresult VT_VST3_CALL setFloat(AttrID id, double value) = 0;
+    virtual tresult VT_VST3_CALL getFloat(AttrID id, double& value) = 0;
+    virtual tresult VT_VST3_CALL setString(AttrID id, const TChar* text) = 0;
+    virtual tresult VT_VST3_CALL getString(AttrID id, TChar* text, uint32 sizeInBytes) = 0;
+    virtual tresult VT_VST3_CALL setBinary(AttrID id, const void* data, uint32 sizeInBytes) = 0;
+    virtual tresult VT_VST3_CALL getBinary(AttrID id, const void*& data, uint32& sizeInBytes) = 0;
+
+    static constexpr Uid iid = uidFromWords(0x1E5F0AEB, 0xCC7F4533, 0xA2544011, 0x38AD5EE4);
+
+protected:
+    ~IAttributeList() = default;
+};
 
 class IMessage : public FUnknown {
 public:
@@ -80,6 +98,19 @@ public:
 
 protected:
     ~IConnectionPoint() = default;
+};
+
+/// The host's side handed to initialize(): its name, and the objects it
+/// makes for a plug-in (messages among them).
+class IHostApplication : public FUnknown {
+public:
+    virtual tresult VT_VST3_CALL getName(String128 name) = 0;
+    virtual tresult VT_VST3_CALL createInstance(TUID cid, TUID iid, void** object) = 0;
+
+    static constexpr Uid iid = uidFromWords(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
+
+protected:
+    ~IHostApplication() = default;
 };
 
 }  // namespace vst3

@@ -362,6 +362,73 @@ TEST(Vst3SlotOrder, MessageAndConnectionPoint) {
     });
 }
 
+struct FakeAttributes : Fake<IAttributeList> {
+    using Interface = IAttributeList;
+    tresult VT_VST3_CALL setInt(AttrID, int64 v) override { return hit("setInt", {double(v)}); }
+    tresult VT_VST3_CALL getInt(AttrID, int64&) override { return hit("getInt"); }
+    tresult VT_VST3_CALL setFloat(AttrID, double v) override { return hit("setFloat", {v}); }
+    tresult VT_VST3_CALL getFloat(AttrID, double&) override { return hit("getFloat"); }
+    tresult VT_VST3_CALL setString(AttrID, const TChar* text) override { return hit("setString", {double(text[0])}); }
+    tresult VT_VST3_CALL getString(AttrID, TChar*, uint32 size) override { return hit("getString", {double(size)}); }
+    tresult VT_VST3_CALL setBinary(AttrID, const void*, uint32 size) override {
+        return hit("setBinary", {double(size)});
+    }
+    tresult VT_VST3_CALL getBinary(AttrID, const void*&, uint32&) override { return hit("getBinary"); }
+};
+
+struct FakeHostApplication : Fake<IHostApplication> {
+    using Interface = IHostApplication;
+    tresult VT_VST3_CALL getName(String128) override { return hit("getName"); }
+    tresult VT_VST3_CALL createInstance(TUID, TUID, void**) override { return hit("createInstance"); }
+};
+
+TEST(Vst3SlotOrder, AttributeListAndHostApplication) {
+    expectSlots<FakeAttributes>({
+        {3, "setInt", [](void* o, std::size_t s) { callSlot<tresult, const char*, int64>(o, s, "k", -(int64{1} << 40)); },
+         {-1099511627776.0}},
+        {4, "getInt",
+         [](void* o, std::size_t s) {
+             int64 v = 0;
+             callSlot<tresult, const char*, int64*>(o, s, "k", &v);
+         }},
+        {5, "setFloat", [](void* o, std::size_t s) { callSlot<tresult, const char*, double>(o, s, "k", 2.5); }, {2.5}},
+        {6, "getFloat",
+         [](void* o, std::size_t s) {
+             double v = 0;
+             callSlot<tresult, const char*, double*>(o, s, "k", &v);
+         }},
+        {7, "setString", [](void* o, std::size_t s) { callSlot<tresult, const char*, const TChar*>(o, s, "k", u"z"); },
+         {double(u'z')}},
+        {8, "getString",
+         [](void* o, std::size_t s) {
+             TChar text[4] = {};
+             callSlot<tresult, const char*, TChar*, uint32>(o, s, "k", text, 8);
+         },
+         {8}},
+        {9, "setBinary",
+         [](void* o, std::size_t s) { callSlot<tresult, const char*, const void*, uint32>(o, s, "k", "ab", 2); }, {2}},
+        {10, "getBinary",
+         [](void* o, std::size_t s) {
+             const void* data = nullptr;
+             uint32 size = 0;
+             callSlot<tresult, const char*, const void**, uint32*>(o, s, "k", &data, &size);
+         }},
+    });
+    expectSlots<FakeHostApplication>({
+        {3, "getName",
+         [](void* o, std::size_t s) {
+             String128 name{};
+             callSlot<tresult, TChar*>(o, s, name);
+         }},
+        {4, "createInstance",
+         [](void* o, std::size_t s) {
+             void* object = nullptr;
+             callSlot<tresult, const char*, const char*, void**>(o, s, IMessage::iid.data(), IMessage::iid.data(),
+                                                                 &object);
+         }},
+    });
+}
+
 struct FakeHandler : Fake<IComponentHandler> {
     using Interface = IComponentHandler;
     tresult VT_VST3_CALL beginEdit(ParamID id) override { return hit("beginEdit", {double(id)}); }
