@@ -8,7 +8,6 @@
 #include "PluginState.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
