@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -219,45 +220,82 @@ TEST_P(EditorCloseRace, AHostThreadClosingWhileThePumpDeliversAGestureEndsEachEd
     }
 }
 
+// Which thread runs the window's messages, and so makes the call from which
+// the host closes the editor.
+struct ServicingCase {
+    const char* name;
+    int idlePeriodMs;  // 0: the host never idles, and the editor's pump runs them
+};
+
+// A host thread that idles the editor at its pace while it lives.
+class Idler {
+public:
+    Idler(const HostSide& effect, int periodMs) {
+        if (periodMs == 0) return;
+        thread = std::thread([this, effect, periodMs] {
+            while (!stopping) {
+                effect.dispatch(effEditIdle);
+                std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+            }
+        });
+    }
+    ~Idler() {
+        stopping = true;
+        if (thread.joinable()) thread.join();
+    }
+    Idler(const Idler&) = delete;
+    Idler& operator=(const Idler&) = delete;
+
+private:
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+};
+
 TEST_P(EditorCloseRace, AHostClosingTheEditorFromWithinTheEditorsOwnCallLeavesNothingBehind) {
     constexpr int left = 100, top = 200;
-    const int threadsBefore = settledThreadCount();
-    EditLog::reset(true);
-    const HostSide effect = openAt(left, top);
-    const xcb_window_t parent = parents.back();
-    std::this_thread::sleep_for(pumpHasTakenOver);
-    const int x = left + GetParam().knobX;
-    const int y = top + GetParam().knobY;
-    display.movePointer(x, y);
-    dragUp(display, x, y, 3);
-    display.button(1, false);
-    // The release ends the edit, and the host closes the editor from within
-    // that call, on the pump's own thread.
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!display.children(parent).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(display.children(parent).empty()) << "the editor closed from its own call is still shown";
-    EXPECT_EQ(settledThreadCount(), threadsBefore) << "the pump must end with the close it ran";
+    for (const ServicingCase servicing : {ServicingCase{"the pump", 0}, ServicingCase{"idles every 5 ms", 5}}) {
+        SCOPED_TRACE(servicing.name);
+        const int threadsBefore = settledThreadCount();
+        {
+            EditLog::reset(true);
+            const HostSide effect = openAt(left, top);
+            const xcb_window_t parent = parents.back();
+            const Idler idler(effect, servicing.idlePeriodMs);
+            std::this_thread::sleep_for(pumpHasTakenOver);
+            const int x = left + GetParam().knobX;
+            const int y = top + GetParam().knobY;
+            display.movePointer(x, y);
+            dragUp(display, x, y, 3);
+            display.button(1, false);
+            // The release ends the edit, and the host closes the editor from
+            // within that call, on the thread that runs the window's messages.
+            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            while (!display.children(parent).empty() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(10ms);
+            EXPECT_TRUE(display.children(parent).empty()) << "the editor closed from its own call is still shown";
 
-    const std::vector<EditLog::Call> calls = EditLog::of(effect.effect);
-    expectEditsEndOnceBeforeTheClose(calls);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
-    EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
-    EXPECT_NE(calls.back().thread, std::this_thread::get_id());
-    EXPECT_NEAR(effect.get(0), GetParam().firstDefault + 3 * 0.005f, 1e-5f);
+            const std::vector<EditLog::Call> calls = EditLog::of(effect.effect);
+            expectEditsEndOnceBeforeTheClose(calls);
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
+            EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
+            EXPECT_NE(calls.back().thread, std::this_thread::get_id());
+            EXPECT_NEAR(effect.get(0), GetParam().firstDefault + 3 * 0.005f, 1e-5f);
 
-    // Opened again, a pump of the new window's own takes the next drag.
-    EditLog::reset(false);
-    ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
-    std::this_thread::sleep_for(pumpHasTakenOver);
-    display.movePointer(x, y);
-    dragUp(display, x, y, 2);
-    display.button(1, false);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_NEAR(effect.get(0), GetParam().firstDefault + 5 * 0.005f, 1e-5f);
-    effect.dispatch(effEditClose);
-    expectEditsEndOnceBeforeTheClose(EditLog::of(effect.effect));
+            // Opened again, the new window takes the next drag.
+            EditLog::reset(false);
+            ASSERT_EQ(effect.dispatch(effEditOpen, 0, 0, parentArgument(parent)), 1);
+            std::this_thread::sleep_for(pumpHasTakenOver);
+            display.movePointer(x, y);
+            dragUp(display, x, y, 2);
+            display.button(1, false);
+            std::this_thread::sleep_for(200ms);
+            EXPECT_NEAR(effect.get(0), GetParam().firstDefault + 5 * 0.005f, 1e-5f);
+            effect.dispatch(effEditClose);
+            expectEditsEndOnceBeforeTheClose(EditLog::of(effect.effect));
+        }
+        EXPECT_EQ(settledThreadCount(), threadsBefore) << "a thread outlived the editor's close";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EditorCloseRace, ::testing::ValuesIn(plugins),
