@@ -120,7 +120,7 @@ const RacingGesture racingGestures[] = {
          d.button(1, false);
      },
      false, false},
-    {"a release ending a drag, then the effect closed",
+    {"a release ending a drag, as the host closes the whole effect",
      [](X11TestHost& d, int x, int y) {
          dragUp(d, x, y, 3);
          d.button(1, false);
