@@ -15,11 +15,13 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
 
-# Audio, host and editor threads at once, under ThreadSanitizer.
-echo "== tests: tsan (concurrency)"
+# The whole suite again with ThreadSanitizer: the editors' own pump threads
+# against the host's closes, plughost's audio thread, the concurrency tests.
+# Tests that open windows share one virtual display at 24 bits.
+echo "== tests: tsan"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target test_plugin_concurrency
-ctest --preset tsan -R '^test_plugin_concurrency$'
+cmake --build --preset tsan
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset tsan
 
 # Each plug-in's fuzz target for a minute, from the seed corpus.
 echo "== fuzz"

@@ -149,8 +149,11 @@ bool Knob::resetToDefault() {
 }
 
 void Knob::finishGesture() {
-    if (gesture == Gesture::dragging) endEdit();
+    // Over before the host hears of it: a host that closes the editor from
+    // that call finds no edit left to end.
+    const bool wasDragging = gesture == Gesture::dragging;
     gesture = Gesture::none;
+    if (wasDragging) endEdit();
 }
 
 void Knob::draw(HDC dc, COLORREF /*penColour*/, COLORREF /*brushColour*/) {

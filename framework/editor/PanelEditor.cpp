@@ -13,6 +13,21 @@
 
 namespace {
 
+#if defined(_WIN32)
+// The system runs the window on the thread that opened it, and no other.
+struct WindowHold {
+    explicit WindowHold(HWND) {}
+};
+void awaitWindowThreadsOfClosedWindows() {}
+#else
+// A window inside an X11 host's window is run by whichever thread services
+// it, which may be the window layer's own while the host calls the editor.
+using WindowHold = vtplatform::EmbeddedWindowHold;
+// That thread may have closed the editor from one of the window's messages,
+// and still be on its way out of the panel's code.
+void awaitWindowThreadsOfClosedWindows() { vtplatform::awaitSelfClosedEmbeddedWindows(); }
+#endif
+
 const char className[] = "VTGui";
 
 // Editors alive in this library; the class goes when the last one does.
@@ -70,18 +85,23 @@ PanelEditor::PanelEditor(EffectBase* effect, std::int32_t width, std::int32_t he
 }
 
 PanelEditor::~PanelEditor() {
-    // Pictures first, in the order they were loaded: the controls only
+    // The window goes first: until it has, another thread may be running its
+    // messages. Its close ends a drag under way.
+    awaitWindowThreadsOfClosedWindows();
+    if (parentWindow != nullptr) {
+        PanelEditor::close();
+        capturedControl = nullptr;
+    }
+    // Pictures next, in the order they were loaded: the controls only
     // borrow them, and nothing is drawn from here on.
     for (HBITMAP picture : pictures) DeleteObject(picture);
     pictures.clear();
-    // A drag under way ends before its control goes.
+    // A drag that outlived an earlier close ends before its control goes.
     if (capturedControl != nullptr) capturedControl->onCaptureLost();
     for (Control* control : controls) delete control;
-    // Messages sent while the window goes must find no deleted control.
     controls.clear();
     hoverControl = nullptr;
     capturedControl = nullptr;
-    if (parentWindow != nullptr) PanelEditor::close();
 
     const std::lock_guard<std::mutex> guard(classUsersLock);
     --classUsers;
@@ -95,6 +115,7 @@ bool PanelEditor::getRect(ERect** out) {
 
 bool PanelEditor::open(void* parent) {
     if (parent == nullptr) return false;
+    awaitWindowThreadsOfClosedWindows();
     // A second open must not strand the first window; the new parent is
     // where the host now expects the panel.
     if (parentWindow != nullptr) PanelEditor::close();
@@ -102,6 +123,8 @@ bool PanelEditor::open(void* parent) {
     HWND created = CreateWindowExA(0, className, nullptr, WS_CHILD, 0, 0, width, height, static_cast<HWND>(parent),
                                    nullptr, instance, nullptr);
     if (created == nullptr) return false;
+    // No other thread runs the window's messages before the editor knows it.
+    const WindowHold hold(created);
     SetWindowLongPtrA(created, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     // Other threads take isOpen as the sign that window and windowThread
@@ -117,14 +140,23 @@ bool PanelEditor::open(void* parent) {
 }
 
 void PanelEditor::close() {
+    awaitWindowThreadsOfClosedWindows();
     // The handle kept after closing may by now name another window.
     if (parentWindow == nullptr) return;
+    HWND closing = window;
+    // Another thread may be running the window's messages, and with them the
+    // panel's pointer state: the close waits its turn and then runs as the
+    // window's thread until the window is gone.
+    const WindowHold hold(closing);
+    // That thread's messages may have closed the editor meanwhile.
+    if (parentWindow == nullptr || window != closing) return;
+    // Closed from here on: a host that closes the editor again from the
+    // calls below finds nothing left to close.
+    parentWindow = nullptr;
     // The edit of a drag under way ends with the window. The capture itself
     // is kept: a reopened window's movements go on dragging the control,
     // which begins a new edit for them.
     if (capturedControl != nullptr) capturedControl->onCaptureLost();
-    parentWindow = nullptr;
-    HWND closing = window;
     // Messages sent while the window is destroyed go to the default procedure.
     SetWindowLongPtrA(closing, GWLP_USERDATA, 0);
     DestroyWindow(closing);

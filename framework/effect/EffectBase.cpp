@@ -10,6 +10,10 @@ std::intptr_t VT_CALLBACK dispatcherEntry(AEffect* record, std::int32_t opcode, 
     EffectBase* effect = EffectBase::fromRecord(record);
     try {
         if (opcode == effClose) {
+            // The editor's window goes while the effect is whole: until it
+            // has, another thread may be running its messages, and with them
+            // a turn of one of the effect's knobs.
+            if (EditorBase* editor = effect->getEditor()) editor->close();
             effect->dispatcher(opcode, index, value, ptr, opt);
             delete effect;
             return 1;

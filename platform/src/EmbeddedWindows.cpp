@@ -63,3 +63,18 @@ unsigned long vtplatform::embeddedWindowId(HWND window) {
     const std::shared_ptr<X11Embedding> embedding = embeddingOf(s, window);
     return embedding != nullptr ? embedding->childWindow() : 0;
 }
+
+void vtplatform::awaitSelfClosedEmbeddedWindows() { X11Embedding::awaitPumpsThatClosedTheirWindow(); }
+
+vtplatform::EmbeddedWindowHold::EmbeddedWindowHold(HWND window) {
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        embedding = embeddingOf(s, window);
+    }
+    if (embedding != nullptr) previousThread = embedding->hold();
+}
+
+vtplatform::EmbeddedWindowHold::~EmbeddedWindowHold() {
+    if (embedding != nullptr) embedding->handBack(previousThread);
+}

@@ -24,7 +24,9 @@ DWORD vtplatform::detail::realThreadId() {
     return id;
 }
 
-vtplatform::detail::ActingThread::ActingThread(DWORD thread) : previous(std::exchange(actingAs, thread)) {}
+DWORD vtplatform::detail::actAs(DWORD thread) { return std::exchange(actingAs, thread); }
+
+vtplatform::detail::ActingThread::ActingThread(DWORD thread) : previous(actAs(thread)) {}
 
 vtplatform::detail::ActingThread::~ActingThread() { actingAs = previous; }
 

@@ -105,6 +105,44 @@ xcb_connection_t* connectToDisplay(const X11Client& x) {
     return nullptr;
 }
 
+// Pumps that closed their own window from a message they ran. Each is still
+// on its way back through the window's owner when the close returns; whoever
+// next needs that owner to itself joins them first. Those left when the
+// library goes are joined then: none may run on in unloaded code.
+class EndingPumps {
+public:
+    ~EndingPumps() {
+        for (std::thread& pump : pumps) pump.join();
+    }
+    void add(std::thread pump) {
+        std::lock_guard lock(pumpsLock);
+        pumps.push_back(std::move(pump));
+    }
+    /// Joins every one but the calling thread's own.
+    void joinOthers() {
+        std::vector<std::thread> ending;
+        {
+            std::lock_guard lock(pumpsLock);
+            ending.swap(pumps);
+        }
+        for (std::thread& pump : ending) {
+            if (pump.get_id() == std::this_thread::get_id())
+                add(std::move(pump));
+            else
+                pump.join();
+        }
+    }
+
+private:
+    std::mutex pumpsLock;
+    std::vector<std::thread> pumps;
+};
+
+EndingPumps& pumpsThatClosedTheirWindow() {
+    static EndingPumps pumps;
+    return pumps;
+}
+
 // Messages carry only the keys; the buttons' state comes from the window layer.
 WORD modifierKeys(unsigned state) {
     WORD keys = 0;
@@ -134,6 +172,7 @@ std::shared_ptr<X11Embedding> X11Embedding::open(std::uint32_t parent, int width
     embedding->width = width;
     embedding->height = height;
     embedding->thread = newVirtualThreadId();
+    embedding->connectionFd = x->xcb_get_file_descriptor(connection);
     const std::size_t requestLimit = static_cast<std::size_t>(x->xcb_get_maximum_request_length(connection)) * 4;
     embedding->largestImageBytes = std::min(imageStripBytes, requestLimit > 64 ? requestLimit - 64 : 0);
 
@@ -166,6 +205,8 @@ X11Embedding::~X11Embedding() {
     if (wakeFd >= 0) ::close(wakeFd);
 }
 
+void X11Embedding::awaitPumpsThatClosedTheirWindow() { pumpsThatClosedTheirWindow().joinOthers(); }
+
 void X11Embedding::attach(HWND window) {
     root = window;
     startPump();
@@ -187,6 +228,20 @@ void X11Embedding::service(bool fromHost) {
         pumpWake.notify_all();
     }
     std::lock_guard lock(serviceLock);
+    serviceHeld();
+}
+
+DWORD X11Embedding::hold() {
+    serviceLock.lock();
+    return actAs(thread);
+}
+
+void X11Embedding::handBack(DWORD previousThread) {
+    actAs(previousThread);
+    serviceLock.unlock();
+}
+
+void X11Embedding::serviceHeld() {
     if (connection == nullptr) return;
     const ActingThread acting(thread);
     // A window procedure may close the editor, and with it the connection.
@@ -325,7 +380,9 @@ void X11Embedding::sendArea(const std::vector<std::uint32_t>& pixels, int left, 
 
 void X11Embedding::startPump() {
     wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    pumpThread = std::thread([this] { pump(); });
+    // The pump keeps the embedding while it runs: a window procedure it runs
+    // may close the editor, and with that the embedding's last other owner goes.
+    pumpThread = std::thread([self = shared_from_this()] { self->pump(); });
 }
 
 void X11Embedding::stopPump() {
@@ -337,9 +394,10 @@ void X11Embedding::stopPump() {
     wake();
     if (!pumpThread.joinable()) return;
     // Closed from a window procedure that the pump itself is running: it
-    // leaves its loop once the call returns.
+    // leaves its loop once the call returns, and is waited for from then on
+    // by whoever next needs the window's owner to itself.
     if (pumpThread.get_id() == std::this_thread::get_id())
-        pumpThread.detach();
+        pumpsThatClosedTheirWindow().add(std::move(pumpThread));
     else
         pumpThread.join();
 }
@@ -356,11 +414,6 @@ void X11Embedding::pump() {
         pumpWake.wait_for(lock, hostIdleGrace, [this] { return hostIdles || stopping; });
     }
     if (hostIdles || stopping) return;
-    int connectionFd = -1;
-    {
-        std::lock_guard lock(serviceLock);
-        if (connection != nullptr) connectionFd = x->xcb_get_file_descriptor(connection);
-    }
     pumping = true;
     pollfd waits[2] = {{connectionFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     while (!hostIdles && !stopping) {
@@ -368,7 +421,16 @@ void X11Embedding::pump() {
         std::uint64_t wakes = 0;
         [[maybe_unused]] const ssize_t read = ::read(wakeFd, &wakes, sizeof wakes);
         if (hostIdles || stopping) break;
-        service(false);
+        // Never waits for the connection: a thread that holds it may be
+        // closing the editor, and that close waits for the pump to end. The
+        // holder services meanwhile, or the next round does.
+        std::unique_lock turn(serviceLock, std::try_to_lock);
+        if (turn.owns_lock()) {
+            serviceHeld();
+        } else {
+            std::unique_lock lock(pumpLock);
+            pumpWake.wait_for(lock, std::chrono::milliseconds(pumpPeriodMs), [this] { return hostIdles || stopping; });
+        }
     }
     pumping = false;
 }

@@ -24,7 +24,7 @@
 
 namespace vtplatform::detail {
 
-class X11Embedding {
+class X11Embedding : public std::enable_shared_from_this<X11Embedding> {
 public:
     /// Connects to the display named by DISPLAY and makes a mapped-later child
     /// of `parent` at (0, 0) with the given size. Null when there is no X
@@ -56,12 +56,24 @@ public:
     /// any thread.
     void wake();
 
+    /// Makes the calling thread the one that services the connection, acting
+    /// as the embedding's thread, until handBack: a pump round under way ends
+    /// first, and no other thread services meanwhile. Answers the identity
+    /// the caller acted as before, for handBack. Nests on one thread, and
+    /// may be called from a window procedure that service() runs.
+    DWORD hold();
+    void handBack(DWORD previousThread);
+
     /// Stops the pump, lets `destroyWindows` destroy the window layer's
     /// windows while acting as the embedding's thread, then destroys the
     /// child window and closes the connection. Any thread may call it, the
     /// pump's own too.
     template <class DestroyWindows>
     void close(DestroyWindows destroyWindows);
+
+    /// Returns once every pump that closed its own window from a message it
+    /// ran has ended, but for the calling thread's own.
+    static void awaitPumpsThatClosedTheirWindow();
 
     /// The server's window id of the child (for tests).
     std::uint32_t childWindow() const { return child; }
@@ -72,6 +84,8 @@ private:
     void startPump();
     void stopPump();
     void pump();
+    /// What service() does once the calling thread has the connection.
+    void serviceHeld();
     void closeConnection();
     void handleEvent(const xcb_generic_event_t& event);
     void deliverPointer(UINT message, int x, int y, int rootX, int rootY, unsigned state, int wheelDelta);
@@ -93,7 +107,8 @@ private:
     HWND root = nullptr;
 
     // One thread at a time services the connection; recursive, because a
-    // window procedure run by service() may close the editor.
+    // window procedure run by service() may close the editor. The pump only
+    // ever tries it: a thread that holds it while closing waits for the pump.
     std::recursive_mutex serviceLock;
 
     // What the server shows, to send only what changed.
@@ -108,8 +123,13 @@ private:
     std::atomic<bool> hostIdles{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> pumping{false};
+    int connectionFd = -1;
     int wakeFd = -1;
 };
+
+/// Makes the calling thread act as the given window-layer thread (0: as
+/// itself) and answers the identity it acted as before.
+DWORD actAs(DWORD thread);
 
 /// While alive, the calling thread acts as the given window-layer thread:
 /// GetCurrentThreadId answers it, so the windows of that thread are the

@@ -151,8 +151,9 @@ TEST(EffectClose, ClosesThenDestroysTheEffectBeforeItsEditorAndAnswersOne) {
         effect->answer = 0;
         AEffect* record = effect->record();
         EXPECT_EQ(send(record, effClose, 0, 0, nullptr, 0.0f), 1);
+        // The editor's window goes first, while the effect it turns is whole.
         const std::vector<std::string> expected =
-            withEditor ? std::vector<std::string>{"close()", "~effect", "~editor"}
+            withEditor ? std::vector<std::string>{"editor.close()", "close()", "~effect", "~editor"}
                        : std::vector<std::string>{"close()", "~effect"};
         EXPECT_EQ(log, expected);
     }

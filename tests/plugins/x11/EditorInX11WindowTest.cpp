@@ -5,6 +5,7 @@
 #include "HostInterface.h"
 #include "HostSide.h"
 #include "PluginLibrary.h"
+#include "X11EditorCases.h"
 #include "X11TestHost.h"
 
 #include <vtplatform/PlatformHost.h>
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,21 +25,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct PluginCase {
-    const char* name;
-    const char* file;           // the plug-in as shipped
-    const char* sharedTwin;     // the same plug-in on the tests' window layer
-    int knobX, knobY;           // the first knob's centre
-    float firstDefault;         // its parameter's value at creation
-};
-
-std::ostream& operator<<(std::ostream& out, const PluginCase& plugin) { return out << plugin.name; }
-
-const PluginCase plugins[] = {
-    {"Swirl", SWIRL_LIBRARY, SWIRL_TWIN, 149, 48, 0.03f},
-    {"Warden", WARDEN_LIBRARY, WARDEN_TWIN, 41, 41, 0.6f},
-};
 
 // Records the automation the editor reports, and on which thread.
 struct RecordingHost {
@@ -65,14 +50,6 @@ struct RecordingHost {
     static inline std::mutex mutex;
     static inline std::vector<Automation> automations;
 };
-
-ERect editorRect(const HostSide& effect) {
-    ERect* rect = nullptr;
-    effect.dispatch(effEditGetRect, 0, 0, &rect);
-    return rect != nullptr ? *rect : ERect{};
-}
-
-void* parentArgument(xcb_window_t window) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
 
 // The panel as the window layer draws it, through the plug-in's twin on the
 // tests' own window layer: what the display must show.

@@ -101,6 +101,15 @@ int threadCount() {
 }
 
 int settledThreadCount() {
+    // ThreadSanitizer starts a thread of its own along with the program's
+    // first one and keeps it to the end, under the program's name. One thread
+    // started and joined before the first count puts it in every count, so
+    // a count still shows each thread of ours that is left over.
+    static const bool runtimeThreadsStarted = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)runtimeThreadsStarted;
     // A thread that has ended can stay listed for a moment: a joined one is
     // released before the system has removed it, and a pump told to stop from
     // inside itself leaves after the call. The count once it has held for

@@ -49,5 +49,6 @@ private:
 /// A file descriptor or thread count of this process, to see that nothing is left over.
 int openFileCount();
 int threadCount();
-/// The thread count once threads already on their way out have gone.
+/// The thread count once threads already on their way out have gone, with
+/// any thread a sanitizer's runtime starts for itself already among it.
 int settledThreadCount();
