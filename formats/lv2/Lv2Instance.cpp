@@ -13,7 +13,8 @@ Lv2Instance::Lv2Instance(std::unique_ptr<HostedEffect> hosted, const LV2_URID_Ma
       ports(lv2ports::portCount(description), nullptr),
       lastSeen(description.parameters.size()),
       changes(description.parameters.size()) {
-    // No value seen yet: the first block applies every connected port.
+    // No value taken yet: the first block applies every connected port.
+    retakeControls();
     if (map != nullptr) urids = mapUrids(*map, description.uri);
 }
 
@@ -21,19 +22,41 @@ void Lv2Instance::connect(std::uint32_t port, void* data) {
     if (port < ports.size()) ports[port] = data;
 }
 
+const float* Lv2Instance::controlPort(std::size_t parameter) const {
+    if (description.parameters[parameter].role != ParameterRole::control) return nullptr;
+    return static_cast<const float*>(ports[lv2ports::parameterPort(parameter)]);
+}
+
 std::size_t Lv2Instance::collectParameterChanges() {
     std::size_t count = 0;
     for (std::size_t i = 0; i < description.parameters.size(); ++i) {
-        if (description.parameters[i].role != ParameterRole::control) continue;
-        const auto* port = static_cast<const float*>(ports[lv2ports::parameterPort(i)]);
+        const float* port = controlPort(i);
         if (port == nullptr) continue;
         const float value = *port;
-        const auto bits = std::bit_cast<std::uint32_t>(value);
-        if (lastSeen[i] == bits) continue;
-        lastSeen[i] = bits;
+        const std::uint64_t bits = std::bit_cast<std::uint32_t>(value);
+        if (lastSeen[i].exchange(bits) == bits) continue;
         changes[count++] = ParameterChange{0, static_cast<std::int32_t>(i), value};
     }
     return count;
+}
+
+void Lv2Instance::takeChangedControls() {
+    for (std::size_t i = 0; i < description.parameters.size(); ++i) {
+        const float* port = controlPort(i);
+        if (port == nullptr) continue;
+        const float value = *port;
+        const std::uint64_t bits = std::bit_cast<std::uint32_t>(value);
+        std::uint64_t taken = lastSeen[i].load();
+        // Before a block has taken a port, the effect's own values stand.
+        if (taken == nothingTaken || taken == bits) continue;
+        // A block that takes the value meanwhile applies the same value.
+        lastSeen[i].compare_exchange_strong(taken, bits);
+        effect->setParameter(static_cast<std::int32_t>(i), value);
+    }
+}
+
+void Lv2Instance::retakeControls() {
+    for (std::atomic<std::uint64_t>& seen : lastSeen) seen.store(nothingTaken);
 }
 
 std::size_t Lv2Instance::collectTimeChanges(std::uint32_t frames) {

@@ -41,9 +41,10 @@ void cleanup(LV2_Handle handle) { delete instanceOf(handle); }
 
 LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle storeHandle,
                       std::uint32_t /*flags*/, const LV2_Feature* const* /*features*/) {
-    const Lv2Instance& instance = *instanceOf(handle);
+    Lv2Instance& instance = *instanceOf(handle);
     if (!instance.mapped()) return LV2_STATE_ERR_NO_FEATURE;
     try {
+        instance.takeChangedControls();
         return saveState(instance.hosted(), *instance.mapped(), store, storeHandle);
     } catch (...) {
         return LV2_STATE_ERR_UNKNOWN;
@@ -52,10 +53,12 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
 
 LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle retrieveHandle,
                          std::uint32_t /*flags*/, const LV2_Feature* const* /*features*/) {
-    const Lv2Instance& instance = *instanceOf(handle);
+    Lv2Instance& instance = *instanceOf(handle);
     if (!instance.mapped()) return LV2_STATE_ERR_NO_FEATURE;
     try {
-        return restoreState(instance.hosted(), *instance.mapped(), retrieve, retrieveHandle);
+        const LV2_State_Status status = restoreState(instance.hosted(), *instance.mapped(), retrieve, retrieveHandle);
+        if (status == LV2_STATE_SUCCESS) instance.retakeControls();
+        return status;
     } catch (...) {
         return LV2_STATE_ERR_UNKNOWN;
     }

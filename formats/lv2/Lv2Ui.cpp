@@ -4,11 +4,15 @@
 // gesture reaches the host as the ports' new values, bracketed by the host's
 // touch feature when it offers one.
 #include "EditListener.h"
+#include "EffectBase.h"
 #include "HostedEffect.h"
 #include "Lv2Features.h"
 #include "Lv2Instance.h"
 #include "Lv2Ports.h"
 #include "Lv2Urids.h"
+#include "PanelEditor.h"
+
+#include <vtplatform/EmbeddedWindow.h>
 
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
@@ -35,7 +39,10 @@ public:
         if (rect != nullptr && resize != nullptr)
             resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
         effect.setEditListener(this);
-        if (effect.dispatch(effEditOpen, 0, 0, parent) != 0) return true;
+        if (effect.dispatch(effEditOpen, 0, 0, parent) != 0) {
+            panelWindow = openedPanelWindow(effect);
+            return true;
+        }
         effect.setEditListener(nullptr);
         return false;
     }
@@ -57,6 +64,9 @@ public:
 
     void idle() { plugin.hosted().dispatch(effEditIdle); }
 
+    /// The display's id of the panel's own window; 0 when it has none.
+    unsigned long shownWindow() const { return panelWindow; }
+
     void parameterEdited(std::int32_t index, float value) override {
         write(controller, portOf(index), sizeof value, floatProtocol, &value);
     }
@@ -68,12 +78,19 @@ public:
     }
 
 private:
+    static unsigned long openedPanelWindow(const HostedEffect& effect) {
+        auto* owner = static_cast<EffectBase*>(effect.record()->object);
+        auto* panel = dynamic_cast<PanelEditor*>(owner->getEditor());
+        return panel != nullptr ? vtplatform::embeddedWindowId(panel->shownWindow()) : 0;
+    }
+
     static std::uint32_t portOf(std::int32_t index) { return lv2ports::parameterPort(static_cast<std::size_t>(index)); }
 
     Lv2Instance& plugin;
     LV2UI_Write_Function write;
     LV2UI_Controller controller;
     const LV2UI_Touch* touch;
+    unsigned long panelWindow = 0;
 };
 
 Lv2Ui* uiOf(LV2UI_Handle handle) { return static_cast<Lv2Ui*>(handle); }
@@ -91,8 +108,11 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* /*p
             delete ui;
             return nullptr;
         }
-        // The panel's window is a child of the host's: the host places that one.
-        if (widget != nullptr) *widget = parent->data;
+        // Hosts size and place the window they are given here around it, so it
+        // is the panel's own; the host's window stands in should the panel's
+        // have no id.
+        if (widget != nullptr)
+            *widget = ui->shownWindow() != 0 ? reinterpret_cast<LV2UI_Widget>(ui->shownWindow()) : parent->data;
         return ui;
     } catch (...) {
         return nullptr;

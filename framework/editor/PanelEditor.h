@@ -29,6 +29,8 @@ public:
     /// may live in an X11 host's window, whose display hosts do not read for
     /// it: the idle call lets the window layer do that.
     void idle() override;
+    /// The panel's window while open, null while closed.
+    HWND shownWindow() const { return window.load(); }
 
     /// Takes ownership of a control created with new.
     void addControl(Control* control);

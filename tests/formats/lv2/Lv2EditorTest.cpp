@@ -82,7 +82,6 @@ public:
         const LV2_Feature touchFeature{LV2_UI__touch, &touch};
         const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
         const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &touchFeature, &resizeFeature, nullptr};
-        LV2UI_Widget widget = nullptr;
         editor = editorDescriptor->instantiate(editorDescriptor, "", "", write, this, &widget, features);
         return editor != nullptr;
     }
@@ -122,6 +121,8 @@ public:
 
     std::vector<std::string> heard;
     int width = 0, height = 0;
+    /// The window the editor answered as its own, which hosts size and place.
+    LV2UI_Widget widget = nullptr;
 
 private:
     static void write(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size, std::uint32_t protocol,
@@ -205,6 +206,7 @@ TEST_P(Lv2Editor, OpensInTheHostsWindowAtItsSizeWithTheOtherFormatsPixels) {
     ASSERT_GT(host.height, 0);
     const std::vector<xcb_window_t> children = display.children(parent);
     ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(host.widget), children[0]);
     int width = 0, height = 0;
     display.size(children[0], width, height);
     EXPECT_EQ(width, host.width);

@@ -343,6 +343,75 @@ TEST(Lv2Bundles, StateIsTheOtherFormatsChunkAndRoundTripsByteForByte) {
     }
 }
 
+namespace {
+
+std::vector<unsigned char> chunkOf(SavedState& state, const PluginCase& plugin, UridMap& urids) {
+    return state.properties[urids.map(stateKey(plugin, "chunk"))].bytes;
+}
+
+std::vector<unsigned char> referenceChunkAtSettings(const PluginCase& plugin) {
+    Vst2Reference reference(plugin.vst2, rate);
+    for (const auto& [index, value] : plugin.settings) reference.set(index, value);
+    return reference.bankChunk();
+}
+
+void writeSettings(const PluginCase& plugin, Lv2TestInstance& instance) {
+    for (const auto& [index, value] : plugin.settings) instance.control(plugin.table[index].symbol) = value;
+}
+
+}  // namespace
+
+// A host may save between blocks, right after it wrote the ports: from a
+// script, or with its engine about to stop.
+TEST(Lv2Bundles, AStateSavedBeforeTheNextBlockHoldsTheValuesTheHostWrote) {
+    for (const PluginCase* plugin : bothPlugins) {
+        SCOPED_TRACE(plugin->name);
+        const Lv2Bundle bundle(plugin->bundle, plugin->uri);
+        Lv2TestInstance instance(bundle, rate);
+        std::vector<float> left(1), right(1);
+        instance.run(left, right, 0, 0);
+        writeSettings(*plugin, instance);
+        SavedState state;
+        ASSERT_EQ(instance.save(state), LV2_STATE_SUCCESS);
+        EXPECT_EQ(chunkOf(state, *plugin, instance.urids()), referenceChunkAtSettings(*plugin));
+    }
+}
+
+// A host restores its own port values beside the state, and they may be newer
+// than the chunk (saved before a block took them): the next block takes the
+// ports whichever came first.
+TEST(Lv2Bundles, AfterARestoreTheNextBlockTakesThePortsTheHostHolds) {
+    struct Case {
+        const char* what;
+        bool portsBeforeRestore;
+    };
+    const Case cases[] = {{"ports written and taken before the restore", true},
+                          {"ports written after the restore", false}};
+    for (const PluginCase* plugin : bothPlugins) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(plugin->name) + ", " + c.what);
+            const Lv2Bundle bundle(plugin->bundle, plugin->uri);
+            Lv2TestInstance older(bundle, rate);
+            std::vector<float> left(64, 0.25f), right(64, -0.25f);
+            older.run(left, right, 0, 64);
+            SavedState atDefaults;
+            ASSERT_EQ(older.save(atDefaults), LV2_STATE_SUCCESS);
+
+            Lv2TestInstance restored(bundle, rate);
+            if (c.portsBeforeRestore) {
+                writeSettings(*plugin, restored);
+                restored.run(left, right, 0, 64);
+            }
+            ASSERT_EQ(restored.restore(translated(atDefaults, older.urids(), restored.urids())), LV2_STATE_SUCCESS);
+            if (!c.portsBeforeRestore) writeSettings(*plugin, restored);
+            restored.run(left, right, 0, 64);
+            SavedState state;
+            ASSERT_EQ(restored.save(state), LV2_STATE_SUCCESS);
+            EXPECT_EQ(chunkOf(state, *plugin, restored.urids()), referenceChunkAtSettings(*plugin));
+        }
+    }
+}
+
 TEST(Lv2Bundles, AStateThatIsNotOursWhollyIsRefusedAndChangesNothing) {
     using Damage = std::function<void(SavedState&, UridMap&, const PluginCase&)>;
     const auto property = [](UridMap& urids, const PluginCase& plugin, const char* name) {
