@@ -23,7 +23,7 @@ public:
         return *this;
     }
     FileBytes& tag(const char (&four)[5]) {
-        bytes_.insert(bytes_.end(), four, four + 4);
+        for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(four[i]));
         return *this;
     }
     FileBytes& value(float v) { return word(std::bit_cast<std::uint32_t>(v)); }
