@@ -2,6 +2,7 @@
 // compressor, which has a side-chain input and exports only the older entry name.
 #include "BenchChecks.h"
 #include "JsonReader.h"
+#include "PresetFile.h"
 #include "RunPlughost.h"
 #include "WavFile.h"
 
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -87,6 +90,46 @@ TEST_F(HostWithPeer, BenchMeasuresItInTurnsWithOurs) {
                                            "--param", "3=0.5", "--json"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         expectConsistentComparison(parseJson(run.out), first, second, 3);
+    }
+}
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(HostWithPeer, PresetFilesHoldItsValuesAndLoadBack) {
+    // It keeps no chunks, so both files hold parameter values: the program
+    // its current ones, the bank each of its programs.
+    constexpr std::int32_t peerId = 0x5A435032;  // 'ZCP2'
+    const std::string program = dir.file("peer.fxp"), bank = dir.file("peer.fxb");
+    for (const std::string& file : {program, bank}) {
+        const RunResult run = runPlughost({"render", kPeer, "-o", dir.file("out.wav"), "--param", "4=0.25",
+                                           "--param", "0=0.75", "--save-state", file});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    const auto readProgram = presetfile::readProgramFile(readBytes(program), peerId);
+    ASSERT_TRUE(readProgram) << readProgram.error;
+    const auto values = std::get<std::vector<float>>(readProgram.value->content);
+    ASSERT_GE(values.size(), 7u);
+    EXPECT_EQ(values[0], 0.75f);
+    EXPECT_EQ(values[4], 0.25f);
+    const auto readBank = presetfile::readBankFile(readBytes(bank), peerId);
+    ASSERT_TRUE(readBank) << readBank.error;
+    const auto& programs = std::get<std::vector<presetfile::Program>>(readBank.value->content);
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(std::get<std::vector<float>>(programs[0].content), values);
+
+    // Loaded into a fresh instance, each gives back the values it holds.
+    for (const std::string& file : {program, bank}) {
+        SCOPED_TRACE(file);
+        const std::string again = dir.file("again.fxp");
+        const RunResult run = runPlughost({"render", kPeer, "-o", dir.file("out.wav"), "--load-state", file,
+                                           "--save-state", again});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto reread = presetfile::readProgramFile(readBytes(again), peerId);
+        ASSERT_TRUE(reread) << reread.error;
+        EXPECT_EQ(std::get<std::vector<float>>(reread.value->content), values);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "OpenEditor.h"
 #include "ParameterChanges.h"
 #include "PluginState.h"
+#include "PresetFileState.h"
 #include "Progress.h"
 #include "RenderWatch.h"
 #include "Renderer.h"
@@ -55,10 +56,22 @@ StereoSignal loadInput(const RenderOptions& options) {
     return input;
 }
 
+/// A preset file's name says what it holds; --bank or --preset may not say otherwise.
+void checkStateFileKind(const std::optional<std::string>& path, const RenderOptions& options) {
+    if (!path) return;
+    const StateFileForm form = stateFileForm(*path);
+    if (form == StateFileForm::program && options.bank)
+        throw HostError(ExitCode::badOption, "--bank contradicts " + *path + ", a program file (.fxp)");
+    if (form == StateFileForm::bank && options.preset)
+        throw HostError(ExitCode::badOption, "--preset contradicts " + *path + ", a bank file (.fxb)");
+}
+
 int runRender(const RenderOptions& options) {
     // Everything that can be checked without the plug-in is checked first.
     requireWritableLocation(options.output);
     if (options.saveState) requireWritableLocation(*options.saveState);
+    checkStateFileKind(options.loadState, options);
+    checkStateFileKind(options.saveState, options);
     std::vector<std::int32_t> loggedParameters;
     if (!options.parameterLog.empty()) {
         requireWritableLocation(options.parameterLog[0]);
@@ -92,7 +105,10 @@ int runRender(const RenderOptions& options) {
     if (options.openEditor) editorSize(effect);
     checkProgram(effect, options.program);
     selectProgram(effect, options.program);
-    if (options.loadState) restoreState(effect, kind, std::move(loadedState), *options.loadState);
+    if (options.loadState) {
+        const StateFileForm form = stateFileForm(*options.loadState);
+        restoreStateFile(effect, stateKindOf(form, kind), form, std::move(loadedState), *options.loadState);
+    }
     applyParameterSettings(effect, settings);
 
     effect.switchOn();
@@ -109,7 +125,10 @@ int runRender(const RenderOptions& options) {
     watch.finish();
     effect.switchOff();
 
-    if (options.saveState) writeStateFile(*options.saveState, captureState(effect, kind));
+    if (options.saveState) {
+        const StateFileForm form = stateFileForm(*options.saveState);
+        writeStateFile(*options.saveState, captureStateFile(effect, stateKindOf(form, kind), form));
+    }
     writeAudioFile(options.output, output, options.format);
     return 0;
 }
@@ -132,8 +151,8 @@ void addRenderOptions(CLI::App& render, RenderOptions& options) {
     render.add_option("--start", options.start, "Song position of the first frame, in samples")
         ->check(CLI::NonNegativeNumber);
     render.add_flag("--no-time-info", options.noTimeInfo, "Answer time requests with no record");
-    render.add_option("--load-state", options.loadState, "Load the plug-in's state from FILE before rendering");
-    render.add_option("--save-state", options.saveState, "Save the plug-in's state to FILE after rendering");
+    render.add_option("--load-state", options.loadState, "Load the plug-in's state from FILE before rendering (a program file if it ends in .fxp, a bank file if .fxb)");
+    render.add_option("--save-state", options.saveState, "Save the plug-in's state to FILE after rendering (a program file if it ends in .fxp, a bank file if .fxb)");
     CLI::Option* bank = render.add_flag("--bank", options.bank, "State files hold the whole bank (the default)");
     CLI::Option* preset = render.add_flag("--preset", options.preset, "State files hold the current program only");
     bank->excludes(preset);
