@@ -14,6 +14,10 @@ inline constexpr char effectName[] = "Stern Warden";
 inline constexpr char productString[] = "Stern Warden";
 inline constexpr char vendorString[] = "Velmora Tonal Works";
 inline constexpr std::int32_t vendorVersion = 1000;
+/// The plug-in's identifier in formats that name plug-ins by URI; never changes.
+inline constexpr char uri[] = "urn:velmora-tonal-works:warden";
+/// The terms the plug-in is sold under.
+inline constexpr char licenceUri[] = "urn:velmora-tonal-works:licence";
 inline constexpr std::int32_t uniqueId = fourCharacters('V', 'T', 'L', 'I');
 
 inline constexpr std::int32_t programCount = 1;
