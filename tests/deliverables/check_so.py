@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks a Linux plug-in library as a host meets it, from readelf's view.
 
-    check_so.py LIBRARY [LIBRARY ...]
+    check_so.py [--vst3] LIBRARY [LIBRARY ...]
 
 Each library must be a 64-bit ELF shared object for x86-64 that is the
 whole plug-in: it needs only the C and C++ runtime libraries every Linux
 system has (nothing of ours, no X or audio library), and it exports
-VSTPluginMain and main and nothing else, both at one address. Every problem
+VSTPluginMain and main and nothing else, both at one address; with --vst3,
+GetPluginFactory, ModuleEntry and ModuleExit and nothing else. Every problem
 found is printed on a line of its own; the exit code is 0 only when there
 is none.
 """
@@ -15,6 +16,7 @@ import subprocess
 import sys
 
 ENTRY_NAMES = {"VSTPluginMain", "main"}
+VST3_ENTRY_NAMES = {"GetPluginFactory", "ModuleEntry", "ModuleExit"}
 
 # The runtime of every distribution a host runs on.
 SYSTEM_LIBRARIES = {
@@ -27,7 +29,8 @@ def readelf(*arguments):
     return subprocess.run(["readelf", "--wide", *arguments], check=True, capture_output=True, text=True).stdout
 
 
-def problems_of(path):
+def problems_of(path, vst3=False):
+    entry_names = VST3_ENTRY_NAMES if vst3 else ENTRY_NAMES
     found = []
     header = readelf("--file-header", path)
     if "ELF64" not in header or "Advanced Micro Devices X86-64" not in header:
@@ -51,22 +54,24 @@ def problems_of(path):
         if ndx == "UND" or bind == "LOCAL":
             continue
         exported[name.split("@")[0]] = value
-    extra = sorted(set(exported) - ENTRY_NAMES)
+    extra = sorted(set(exported) - entry_names)
     if extra:
         found.append(f"{path}: exports {', '.join(extra)} besides the entry point")
-    missing = sorted(ENTRY_NAMES - set(exported))
+    missing = sorted(entry_names - set(exported))
     if missing:
         found.append(f"{path}: does not export {', '.join(missing)}")
-    elif len({exported[name] for name in ENTRY_NAMES}) != 1:
+    elif not vst3 and len({exported[name] for name in ENTRY_NAMES}) != 1:
         found.append(f"{path}: VSTPluginMain and main are not one function")
     return found
 
 
-def main(paths):
+def main(arguments):
+    vst3 = arguments[:1] == ["--vst3"]
+    paths = arguments[1:] if vst3 else arguments
     if not paths:
-        print("usage: check_so.py LIBRARY [LIBRARY ...]", file=sys.stderr)
+        print("usage: check_so.py [--vst3] LIBRARY [LIBRARY ...]", file=sys.stderr)
         return 2
-    problems = [problem for path in paths for problem in problems_of(path)]
+    problems = [problem for path in paths for problem in problems_of(path, vst3)]
     for problem in problems:
         print(problem)
     return 1 if problems else 0

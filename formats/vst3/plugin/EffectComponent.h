@@ -1,0 +1,104 @@
+// The plug-in as one VST 3 object: the processing component, its audio
+// processor and its edit controller together, so the controller and the
+// editor reach the effect directly, as in the VST 2 build, and no state has
+// to travel between two halves. It drives the library's effect through the
+// shared adapter core.
+#pragma once
+
+#include "EditListener.h"
+#include "EffectDescription.h"
+#include "HostedEffect.h"
+#include "Vst3Interfaces.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace vst3 {
+
+class EffectComponent final : public IComponent, public IAudioProcessor, public IEditController, EditListener {
+public:
+    /// A new component answering `iid`, counted once for the caller.
+    static tresult create(FIDString iid, void** object);
+
+    // FUnknown
+    tresult VT_VST3_CALL queryInterface(const TUID iid, void** object) override;
+    uint32 VT_VST3_CALL addRef() override;
+    uint32 VT_VST3_CALL release() override;
+
+    // IPluginBase, shared by the component and the controller
+    tresult VT_VST3_CALL initialize(FUnknown* context) override;
+    tresult VT_VST3_CALL terminate() override;
+
+    // IComponent
+    tresult VT_VST3_CALL getControllerClassId(TUID classId) override;
+    tresult VT_VST3_CALL setIoMode(IoMode mode) override;
+    int32 VT_VST3_CALL getBusCount(MediaType type, BusDirection direction) override;
+    tresult VT_VST3_CALL getBusInfo(MediaType type, BusDirection direction, int32 index, BusInfo& bus) override;
+    tresult VT_VST3_CALL getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo) override;
+    tresult VT_VST3_CALL activateBus(MediaType type, BusDirection direction, int32 index, TBool state) override;
+    tresult VT_VST3_CALL setActive(TBool state) override;
+    tresult VT_VST3_CALL setState(IBStream* state) override;
+    tresult VT_VST3_CALL getState(IBStream* state) override;
+
+    // IAudioProcessor
+    tresult VT_VST3_CALL setBusArrangements(SpeakerArrangement* inputs, int32 inputCount,
+                                            SpeakerArrangement* outputs, int32 outputCount) override;
+    tresult VT_VST3_CALL getBusArrangement(BusDirection direction, int32 index,
+                                           SpeakerArrangement& arrangement) override;
+    tresult VT_VST3_CALL canProcessSampleSize(int32 symbolicSampleSize) override;
+    uint32 VT_VST3_CALL getLatencySamples() override;
+    tresult VT_VST3_CALL setupProcessing(ProcessSetup& setup) override;
+    tresult VT_VST3_CALL setProcessing(TBool state) override;
+    tresult VT_VST3_CALL process(ProcessData& data) override;
+    uint32 VT_VST3_CALL getTailSamples() override;
+
+    // IEditController. Its state calls are the component's: one object, one
+    // state, so a host that restores both halves loads the same bytes twice.
+    tresult VT_VST3_CALL setComponentState(IBStream* state) override;
+    int32 VT_VST3_CALL getParameterCount() override;
+    tresult VT_VST3_CALL getParameterInfo(int32 paramIndex, ParameterInfo& info) override;
+    tresult VT_VST3_CALL getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 text) override;
+    tresult VT_VST3_CALL getParamValueByString(ParamID id, TChar* text, ParamValue& valueNormalized) override;
+    ParamValue VT_VST3_CALL normalizedParamToPlain(ParamID id, ParamValue valueNormalized) override;
+    ParamValue VT_VST3_CALL plainParamToNormalized(ParamID id, ParamValue plainValue) override;
+    ParamValue VT_VST3_CALL getParamNormalized(ParamID id) override;
+    tresult VT_VST3_CALL setParamNormalized(ParamID id, ParamValue value) override;
+    tresult VT_VST3_CALL setComponentHandler(IComponentHandler* handler) override;
+    IPlugView* VT_VST3_CALL createView(FIDString name) override;
+
+private:
+    EffectComponent();
+    ~EffectComponent();
+
+    // EditListener: the user's gestures in the editor, passed to the host.
+    void parameterEdited(std::int32_t index, float value) override;
+    void editBegun(std::int32_t index) override;
+    void editEnded(std::int32_t index) override;
+
+    bool isParameter(ParamID id) const;
+    /// Reads the block's parameter changes into `changes`, in the order of their offsets.
+    std::size_t collectChanges(IParameterChanges* parameters, int32 frames);
+    void reportMeters(IParameterChanges* outputs);
+    void applyTime(const ProcessContext* context);
+    void releaseHandler();
+
+    // The most changes one block applies; further points of a crowded block
+    // are dropped rather than stored anywhere that would need memory.
+    static constexpr std::size_t maxChangesPerBlock = 4096;
+
+    std::atomic<uint32> references{1};
+    const EffectDescription& description;
+    std::unique_ptr<HostedEffect> hosted;
+    // A second instance that only formats values, so showing a value never
+    // touches the one that plays.
+    std::unique_ptr<HostedEffect> formatter;
+    IComponentHandler* handler = nullptr;
+    double sampleRate = 44100.0;
+    int32 maxBlockSize = 1024;
+    bool active = false;
+    bool processing = false;
+    std::array<ParameterChange, maxChangesPerBlock> changes{};
+};
+
+}  // namespace vst3
