@@ -58,6 +58,8 @@ tresult EffectComponent::queryInterface(const TUID iid, void** object) {
         found = static_cast<IAudioProcessor*>(this);
     else if (IEditController::iid.matches(iid))
         found = static_cast<IEditController*>(this);
+    else if (IUnitInfo::iid.matches(iid))
+        found = static_cast<IUnitInfo*>(this);
     *object = found;
     if (found == nullptr) return kNoInterface;
     addRef();
@@ -245,7 +247,25 @@ tresult EffectComponent::setProcessing(TBool state) {
     return kResultOk;
 }
 
+namespace {
+
+// Sorted as they come, by insertion: a block brings few changes, mostly in
+// order already, and nothing here may take memory.
+template <std::size_t N>
+void insertByOffset(std::array<ParameterChange, N>& into, std::size_t& count, const ParameterChange& change) {
+    if (count == into.size()) return;
+    std::size_t at = count++;
+    while (at > 0 && into[at - 1].offset > change.offset) {
+        into[at] = into[at - 1];
+        --at;
+    }
+    into[at] = change;
+}
+
+}  // namespace
+
 std::size_t EffectComponent::collectChanges(IParameterChanges* parameters, int32 frames) {
+    programChangeCount = 0;
     if (parameters == nullptr) return 0;
     std::size_t count = 0;
     const int32 queues = parameters->getParameterCount();
@@ -253,23 +273,19 @@ std::size_t EffectComponent::collectChanges(IParameterChanges* parameters, int32
         IParamValueQueue* queue = parameters->getParameterData(q);
         if (queue == nullptr) continue;
         const ParamID id = queue->getParameterId();
-        if (!isParameter(id) || description.parameters[id].role != ParameterRole::control) continue;
+        const bool program = isProgramParameter(id);
+        if (!program && (!isParameter(id) || description.parameters[id].role != ParameterRole::control)) continue;
         const int32 points = queue->getPointCount();
-        for (int32 p = 0; p < points && count < changes.size(); ++p) {
+        for (int32 p = 0; p < points; ++p) {
             int32 offset = 0;
             ParamValue value = 0.0;
             if (queue->getPoint(p, offset, value) != kResultOk || std::isnan(value)) continue;
-            // Sorted as they come, by insertion: a block brings few changes,
-            // mostly in order already, and nothing here may take memory.
-            ParameterChange change{static_cast<std::uint32_t>(std::clamp(offset, 0, std::max(frames, 0))),
-                                   static_cast<std::int32_t>(id),
-                                   static_cast<float>(std::clamp(value, 0.0, 1.0))};
-            std::size_t at = count++;
-            while (at > 0 && changes[at - 1].offset > change.offset) {
-                changes[at] = changes[at - 1];
-                --at;
-            }
-            changes[at] = change;
+            const auto at = static_cast<std::uint32_t>(std::clamp(offset, 0, std::max(frames, 0)));
+            const ParamValue kept = std::clamp(value, 0.0, 1.0);
+            if (program)
+                insertByOffset(programChanges, programChangeCount, {at, programOfValue(kept), 0.0f});
+            else
+                insertByOffset(changes, count, {at, static_cast<std::int32_t>(id), static_cast<float>(kept)});
         }
     }
     return count;
@@ -325,16 +341,46 @@ tresult EffectComponent::process(ProcessData& data) {
                           data.outputs[0].channelBuffers32[0] != nullptr &&
                           data.outputs[0].channelBuffers32[1] != nullptr;
     if (!hasAudio) {
-        // Nothing to render: the changes still land, in their order.
-        for (const ParameterChange& change : blockChanges) hosted->setParameter(change.index, change.value);
+        // Nothing to render: the changes still land, a program before the
+        // values that follow it.
+        std::size_t next = 0;
+        for (std::size_t p = 0; p < programChangeCount; ++p) {
+            for (; next < count && changes[next].offset < programChanges[p].offset; ++next)
+                hosted->setParameter(changes[next].index, changes[next].value);
+            hosted->dispatch(effSetProgram, 0, programChanges[p].index);
+        }
+        for (const ParameterChange& change : blockChanges.subspan(next))
+            hosted->setParameter(change.index, change.value);
         return kResultOk;
     }
     applyTime(data.processContext);
-    hosted->render(data.inputs[0].channelBuffers32, data.outputs[0].channelBuffers32,
-                   static_cast<std::uint32_t>(frames), blockChanges, {});
+    renderSplitAtPrograms(data.inputs[0].channelBuffers32, data.outputs[0].channelBuffers32, frames, count);
     data.outputs[0].silenceFlags = 0;
     reportMeters(data.outputParameterChanges);
     return kResultOk;
+}
+
+void EffectComponent::renderSplitAtPrograms(float* const inputs[2], float* const outputs[2], int32 frames,
+                                            std::size_t changeCount) {
+    // The core keeps the transport moving from one render to the next, so
+    // pieces rendered one after another sound as the whole block would.
+    std::uint32_t done = 0;
+    std::size_t next = 0;
+    auto renderUpTo = [&](std::uint32_t end, bool includeEnd) {
+        const std::size_t first = next;
+        while (next < changeCount && (changes[next].offset < end || (includeEnd && changes[next].offset == end)))
+            changes[next++].offset -= done;
+        float* pieceInputs[2] = {inputs[0] + done, inputs[1] + done};
+        float* pieceOutputs[2] = {outputs[0] + done, outputs[1] + done};
+        hosted->render(pieceInputs, pieceOutputs, end - done,
+                       std::span<const ParameterChange>(changes.data() + first, next - first), {});
+        done = end;
+    };
+    for (std::size_t p = 0; p < programChangeCount; ++p) {
+        renderUpTo(programChanges[p].offset, false);
+        hosted->dispatch(effSetProgram, 0, programChanges[p].index);
+    }
+    renderUpTo(static_cast<std::uint32_t>(frames), true);
 }
 
 uint32 EffectComponent::getTailSamples() { return classIdentity().tailFrames; }
@@ -343,16 +389,43 @@ uint32 EffectComponent::getTailSamples() { return classIdentity().tailFrames; }
 
 bool EffectComponent::isParameter(ParamID id) const { return id < description.parameters.size(); }
 
+int32 EffectComponent::listedPrograms() const {
+    const int32 programs = hosted != nullptr ? hosted->record()->numPrograms : 0;
+    return programs > 1 ? programs : 0;
+}
+
+int32 EffectComponent::programOfValue(ParamValue value) const {
+    const int32 programs = listedPrograms();
+    return std::min(programs - 1, static_cast<int32>(value * programs));
+}
+
+ParamValue EffectComponent::valueOfProgram(int32 program) const {
+    return static_cast<ParamValue>(program) / static_cast<ParamValue>(listedPrograms() - 1);
+}
+
 tresult EffectComponent::setComponentState(IBStream* /*state*/) {
     // The component that took the state is this object.
     return kResultOk;
 }
 
-int32 EffectComponent::getParameterCount() { return static_cast<int32>(description.parameters.size()); }
+int32 EffectComponent::getParameterCount() {
+    return static_cast<int32>(description.parameters.size()) + (listedPrograms() > 0 ? 1 : 0);
+}
 
 tresult EffectComponent::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
     if (hosted == nullptr) return kNotInitialized;
-    if (paramIndex < 0 || !isParameter(static_cast<ParamID>(paramIndex))) return kInvalidArgument;
+    if (paramIndex < 0) return kInvalidArgument;
+    if (isProgramParameter(static_cast<ParamID>(paramIndex))) {
+        info = {};
+        info.id = programParameterId();
+        copyText(info.title, "Program");
+        copyText(info.shortTitle, "Program");
+        info.stepCount = listedPrograms() - 1;
+        info.unitId = kRootUnitId;
+        info.flags = ParameterInfo::kIsProgramChange | ParameterInfo::kIsList | ParameterInfo::kCanAutomate;
+        return kResultOk;
+    }
+    if (!isParameter(static_cast<ParamID>(paramIndex))) return kInvalidArgument;
     const ParameterDescription& parameter = description.parameters[static_cast<std::size_t>(paramIndex)];
     info = {};
     info.id = static_cast<ParamID>(paramIndex);
@@ -374,6 +447,8 @@ tresult EffectComponent::getParameterInfo(int32 paramIndex, ParameterInfo& info)
 
 tresult EffectComponent::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 text) {
     if (formatter == nullptr) return kNotInitialized;
+    if (isProgramParameter(id) && text != nullptr && !std::isnan(valueNormalized))
+        return getProgramName(0, programOfValue(std::clamp(valueNormalized, 0.0, 1.0)), text);
     if (!isParameter(id) || text == nullptr || std::isnan(valueNormalized)) return kInvalidArgument;
     const auto index = static_cast<std::int32_t>(id);
     formatter->setParameter(index, static_cast<float>(std::clamp(valueNormalized, 0.0, 1.0)));
@@ -416,13 +491,20 @@ tresult EffectComponent::getParamValueByString(ParamID id, TChar* text, ParamVal
     return kResultOk;
 }
 
-ParamValue EffectComponent::normalizedParamToPlain(ParamID /*id*/, ParamValue valueNormalized) {
+ParamValue EffectComponent::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
+    if (isProgramParameter(id)) return programOfValue(std::clamp(valueNormalized, 0.0, 1.0));
     return valueNormalized;
 }
 
-ParamValue EffectComponent::plainParamToNormalized(ParamID /*id*/, ParamValue plainValue) { return plainValue; }
+ParamValue EffectComponent::plainParamToNormalized(ParamID id, ParamValue plainValue) {
+    if (isProgramParameter(id))
+        return valueOfProgram(std::clamp(static_cast<int32>(plainValue), 0, listedPrograms() - 1));
+    return plainValue;
+}
 
 ParamValue EffectComponent::getParamNormalized(ParamID id) {
+    if (hosted != nullptr && isProgramParameter(id))
+        return valueOfProgram(static_cast<int32>(hosted->dispatch(effGetProgram)));
     if (hosted == nullptr || !isParameter(id)) return 0.0;
     const auto index = static_cast<std::int32_t>(id);
     if (description.parameters[id].role == ParameterRole::meter && description.meterValue != nullptr)
@@ -432,6 +514,11 @@ ParamValue EffectComponent::getParamNormalized(ParamID id) {
 
 tresult EffectComponent::setParamNormalized(ParamID id, ParamValue value) {
     if (hosted == nullptr) return kNotInitialized;
+    if (isProgramParameter(id) && !std::isnan(value)) {
+        const int32 program = programOfValue(std::clamp(value, 0.0, 1.0));
+        if (hosted->dispatch(effGetProgram) != program) hosted->dispatch(effSetProgram, 0, program);
+        return kResultOk;
+    }
     if (!isParameter(id) || std::isnan(value)) return kInvalidArgument;
     if (description.parameters[id].role != ParameterRole::control) return kResultFalse;
     const auto index = static_cast<std::int32_t>(id);
@@ -456,6 +543,66 @@ void EffectComponent::releaseHandler() {
 }
 
 IPlugView* EffectComponent::createView(FIDString /*name*/) { return nullptr; }
+
+// ---- IUnitInfo -------------------------------------------------------------
+
+namespace {
+
+// The one program list's id, when there is one.
+constexpr ProgramListID programListId = 0;
+
+}  // namespace
+
+int32 EffectComponent::getUnitCount() { return 1; }
+
+tresult EffectComponent::getUnitInfo(int32 unitIndex, UnitInfo& info) {
+    if (unitIndex != 0) return kInvalidArgument;
+    info = {};
+    info.id = kRootUnitId;
+    info.parentUnitId = kNoParentUnitId;
+    copyText(info.name, "Root");
+    info.programListId = listedPrograms() > 0 ? programListId : kNoProgramListId;
+    return kResultOk;
+}
+
+int32 EffectComponent::getProgramListCount() { return listedPrograms() > 0 ? 1 : 0; }
+
+tresult EffectComponent::getProgramListInfo(int32 listIndex, ProgramListInfo& info) {
+    if (listIndex != 0 || listedPrograms() == 0) return kInvalidArgument;
+    info = {};
+    info.id = programListId;
+    copyText(info.name, "Programs");
+    info.programCount = listedPrograms();
+    return kResultOk;
+}
+
+tresult EffectComponent::getProgramName(ProgramListID listId, int32 programIndex, String128 name) {
+    if (listId != programListId || programIndex < 0 || programIndex >= listedPrograms() || name == nullptr)
+        return kInvalidArgument;
+    char text[effectTextSize] = {};
+    if (hosted->dispatch(effGetProgramNameIndexed, programIndex, 0, text) == 0) return kResultFalse;
+    std::size_t i = 0;
+    for (; text[i] != 0 && i + 1 < 128; ++i) name[i] = static_cast<unsigned char>(text[i]);
+    name[i] = 0;
+    return kResultOk;
+}
+
+tresult EffectComponent::getProgramInfo(ProgramListID, int32, CString, String128) { return kNotImplemented; }
+
+tresult EffectComponent::hasProgramPitchNames(ProgramListID, int32) { return kResultFalse; }
+
+tresult EffectComponent::getProgramPitchName(ProgramListID, int32, int16, String128) { return kNotImplemented; }
+
+UnitID EffectComponent::getSelectedUnit() { return kRootUnitId; }
+
+tresult EffectComponent::selectUnit(UnitID unitId) { return unitId == kRootUnitId ? kResultOk : kInvalidArgument; }
+
+tresult EffectComponent::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unitId) {
+    unitId = kRootUnitId;
+    return kResultOk;
+}
+
+tresult EffectComponent::setUnitProgramData(int32, int32, IBStream*) { return kNotImplemented; }
 
 // ---- the editor's edits ----------------------------------------------------
 

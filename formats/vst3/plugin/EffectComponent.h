@@ -16,7 +16,11 @@
 
 namespace vst3 {
 
-class EffectComponent final : public IComponent, public IAudioProcessor, public IEditController, EditListener {
+class EffectComponent final : public IComponent,
+                              public IAudioProcessor,
+                              public IEditController,
+                              public IUnitInfo,
+                              EditListener {
 public:
     /// A new component answering `iid`, counted once for the caller.
     static tresult create(FIDString iid, void** object);
@@ -67,6 +71,24 @@ public:
     tresult VT_VST3_CALL setComponentHandler(IComponentHandler* handler) override;
     IPlugView* VT_VST3_CALL createView(FIDString name) override;
 
+    // IUnitInfo: one root unit, using the effect's programs as its program
+    // list when it has more than one.
+    int32 VT_VST3_CALL getUnitCount() override;
+    tresult VT_VST3_CALL getUnitInfo(int32 unitIndex, UnitInfo& info) override;
+    int32 VT_VST3_CALL getProgramListCount() override;
+    tresult VT_VST3_CALL getProgramListInfo(int32 listIndex, ProgramListInfo& info) override;
+    tresult VT_VST3_CALL getProgramName(ProgramListID listId, int32 programIndex, String128 name) override;
+    tresult VT_VST3_CALL getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
+                                        String128 attributeValue) override;
+    tresult VT_VST3_CALL hasProgramPitchNames(ProgramListID listId, int32 programIndex) override;
+    tresult VT_VST3_CALL getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
+                                             String128 name) override;
+    UnitID VT_VST3_CALL getSelectedUnit() override;
+    tresult VT_VST3_CALL selectUnit(UnitID unitId) override;
+    tresult VT_VST3_CALL getUnitByBus(MediaType type, BusDirection direction, int32 busIndex, int32 channel,
+                                      UnitID& unitId) override;
+    tresult VT_VST3_CALL setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) override;
+
 private:
     EffectComponent();
     ~EffectComponent();
@@ -77,7 +99,18 @@ private:
     void editEnded(std::int32_t index) override;
 
     bool isParameter(ParamID id) const;
+    /// The effect's programs, or 0 when it has only one and so no program list.
+    int32 listedPrograms() const;
+    /// The id of the program-change parameter, after the effect's own.
+    ParamID programParameterId() const { return static_cast<ParamID>(description.parameters.size()); }
+    bool isProgramParameter(ParamID id) const { return listedPrograms() > 0 && id == programParameterId(); }
+    int32 programOfValue(ParamValue value) const;
+    ParamValue valueOfProgram(int32 program) const;
+    /// Renders the block in pieces split at its program changes.
+    void renderSplitAtPrograms(float* const inputs[2], float* const outputs[2], int32 frames,
+                               std::size_t changeCount);
     /// Reads the block's parameter changes into `changes`, in the order of their offsets.
+    /// Program changes go to `programChanges`, their count to `programChangeCount`.
     std::size_t collectChanges(IParameterChanges* parameters, int32 frames);
     void reportMeters(IParameterChanges* outputs);
     void applyTime(const ProcessContext* context);
@@ -99,6 +132,9 @@ private:
     bool active = false;
     bool processing = false;
     std::array<ParameterChange, maxChangesPerBlock> changes{};
+    // Program changes of the block, by offset; their index is the program.
+    std::array<ParameterChange, maxChangesPerBlock> programChanges{};
+    std::size_t programChangeCount = 0;
 };
 
 }  // namespace vst3

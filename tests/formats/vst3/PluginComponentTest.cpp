@@ -250,7 +250,8 @@ TEST_P(PluginComponent, OnlyStereoInAndOutIsAccepted) {
 TEST_P(PluginComponent, ParametersAreTheEffectsIndices) {
     Vst3Instance instance(*module.factory());
     ASSERT_TRUE(instance.created() && instance.start(rate, maxBlock));
-    ASSERT_EQ(instance.controller->getParameterCount(), GetParam().parameterCount);
+    const bool programList = GetParam().programCount > 1;
+    ASSERT_EQ(instance.controller->getParameterCount(), GetParam().parameterCount + (programList ? 1 : 0));
     for (int32 i = 0; i < GetParam().parameterCount; ++i) {
         SCOPED_TRACE(i);
         ParameterInfo info{};
@@ -270,7 +271,8 @@ TEST_P(PluginComponent, ParametersAreTheEffectsIndices) {
         }
     }
     ParameterInfo info{};
-    EXPECT_EQ(instance.controller->getParameterInfo(GetParam().parameterCount, info), kInvalidArgument);
+    EXPECT_EQ(instance.controller->getParameterInfo(instance.controller->getParameterCount(), info),
+              kInvalidArgument);
     EXPECT_EQ(instance.controller->getParameterInfo(-1, info), kInvalidArgument);
 }
 
@@ -284,7 +286,8 @@ TEST_P(PluginComponent, ValuesShowAsTheEffectShowsThem) {
     const double before = instance.controller->getParamNormalized(0);
     ASSERT_EQ(instance.controller->getParamStringByValue(0, 0.9, text), kResultOk);
     EXPECT_EQ(instance.controller->getParamNormalized(0), before);
-    EXPECT_EQ(instance.controller->getParamStringByValue(GetParam().parameterCount, 0.5, text), kInvalidArgument);
+    EXPECT_EQ(instance.controller->getParamStringByValue(GetParam().parameterCount + 1, 0.5, text),
+              kInvalidArgument);
     // A display that names no number cannot be read back.
     ParamValue value = -1.0;
     EXPECT_EQ(instance.controller->getParamValueByString(0, text, value), kResultFalse);
@@ -315,6 +318,60 @@ TEST_P(PluginComponent, ControllerValuesAreKeptInRange) {
     EXPECT_EQ(instance.controller->setParamNormalized(GetParam().parameterCount + 7, 0.5), kInvalidArgument);
 }
 
+// The effect's programs as the one unit's program list, chosen through a
+// program-change parameter after the effect's own; none for a single program.
+TEST_P(PluginComponent, ProgramsAreAListWithAProgramChangeParameter) {
+    const PluginCase& plugin = GetParam();
+    Vst3Instance instance(*module.factory());
+    ASSERT_TRUE(instance.created() && instance.start(rate, maxBlock));
+    void* object = nullptr;
+    ASSERT_EQ(instance.component->queryInterface(IUnitInfo::iid.data(), &object), kResultOk);
+    auto* units = static_cast<IUnitInfo*>(object);
+    ASSERT_EQ(units->getUnitCount(), 1);
+    UnitInfo unit{};
+    ASSERT_EQ(units->getUnitInfo(0, unit), kResultOk);
+    EXPECT_EQ(unit.id, kRootUnitId);
+    if (plugin.programCount == 1) {
+        EXPECT_EQ(unit.programListId, kNoProgramListId);
+        EXPECT_EQ(units->getProgramListCount(), 0);
+        units->release();
+        return;
+    }
+    ASSERT_EQ(units->getProgramListCount(), 1);
+    ProgramListInfo list{};
+    ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
+    EXPECT_EQ(list.id, unit.programListId);
+    EXPECT_EQ(list.programCount, plugin.programCount);
+
+    const auto programId = static_cast<ParamID>(plugin.parameterCount);
+    ParameterInfo info{};
+    ASSERT_EQ(instance.controller->getParameterInfo(plugin.parameterCount, info), kResultOk);
+    EXPECT_EQ(info.id, programId);
+    EXPECT_EQ(info.flags & ParameterInfo::kIsProgramChange, ParameterInfo::kIsProgramChange);
+    EXPECT_EQ(info.stepCount, plugin.programCount - 1);
+    EXPECT_EQ(info.unitId, unit.id);
+
+    // The names are the effect's; choosing a program keeps its own values.
+    instance.controller->setParamNormalized(0, 0.9);
+    const double lastProgram = instance.controller->plainParamToNormalized(programId, plugin.programCount - 1);
+    EXPECT_EQ(lastProgram, 1.0);
+    ASSERT_EQ(instance.controller->setParamNormalized(programId, lastProgram), kResultOk);
+    EXPECT_EQ(instance.controller->getParamNormalized(programId), lastProgram);
+    EXPECT_NE(instance.controller->getParamNormalized(0), 0.9);
+    String128 name{}, shown{};
+    for (int32 p = 0; p < plugin.programCount; ++p) {
+        ASSERT_EQ(units->getProgramName(list.id, p, name), kResultOk);
+        EXPECT_FALSE(narrow(name).empty());
+        const ParamValue value = instance.controller->plainParamToNormalized(programId, p);
+        EXPECT_EQ(instance.controller->normalizedParamToPlain(programId, value), p);
+        ASSERT_EQ(instance.controller->getParamStringByValue(programId, value, shown), kResultOk);
+        EXPECT_EQ(narrow(shown), narrow(name));
+    }
+    EXPECT_EQ(units->getProgramName(list.id, plugin.programCount, name), kInvalidArgument);
+    EXPECT_EQ(units->getProgramName(list.id + 1, 0, name), kInvalidArgument);
+    units->release();
+}
+
 // ---- process() with bad or no audio ---------------------------------------
 
 TEST_P(PluginComponent, ChangesInTheBlockAreCheckedAndKeptInRange) {
@@ -325,7 +382,7 @@ TEST_P(PluginComponent, ChangesInTheBlockAreCheckedAndKeptInRange) {
     changes.add(0, {{0, 1.5}});
     changes.add(1, {{3, -2.0}});
     changes.add(2, {{5, std::numeric_limits<double>::quiet_NaN()}});
-    changes.add(static_cast<ParamID>(GetParam().parameterCount), {{0, 0.5}});
+    changes.add(static_cast<ParamID>(GetParam().parameterCount + 1), {{0, 0.5}});
     changes.add(0xFFFFFFFFu, {{0, 0.5}});
     // Offsets past the block and before it land at its ends.
     changes.add(3, {{-40, 0.2}, {100000, 0.3}});

@@ -191,6 +191,58 @@ TEST_P(PluginRender, AChangeAtAnOffsetRendersAsABlockBoundaryThere) {
     }
 }
 
+// The first program holds the settings, the last the defaults: the change
+// between them at offset N of a block, with a value change at the same
+// offset that must land after it, renders as the VST 2 build given the
+// program and the value at a block boundary at N.
+TEST_P(PluginRender, AProgramChangeAtAnOffsetRendersAsABlockBoundaryThere) {
+    const PluginCase& plugin = GetParam();
+    if (plugin.programCount == 1) GTEST_SKIP() << plugin.name << " has a single program and no program list";
+    constexpr double rate = 44100.0;
+    constexpr std::uint32_t blockLength = 2048;
+    const Transport transport{120.0, true};
+    const auto lastProgram = plugin.programCount - 1;
+    for (std::uint32_t offset : {0u, 333u, 2047u}) {
+        SCOPED_TRACE(offset);
+        const Stereo input = testInput(blockLength);
+        Stereo expected{std::vector<float>(blockLength), std::vector<float>(blockLength)};
+        {
+            Vst2Reference reference(library, rate, 4096);
+            for (const auto& [i, v] : plugin.settings) reference.set(i, v);
+            const std::uint32_t bounds[] = {0, offset, blockLength};
+            for (std::size_t b = 0; b + 1 < std::size(bounds); ++b) {
+                if (b == 1) {
+                    reference.dispatch(effSetProgram, 0, lastProgram);
+                    reference.set(plugin.settings.back().first, 0.5f);
+                }
+                Vst2Reference::time = vst2Time(bounds[b], rate, transport);
+                float* in[2] = {const_cast<float*>(input.left.data()) + bounds[b],
+                                const_cast<float*>(input.right.data()) + bounds[b]};
+                float* out[2] = {expected.left.data() + bounds[b], expected.right.data() + bounds[b]};
+                reference.process(in, out, static_cast<std::int32_t>(bounds[b + 1] - bounds[b]));
+            }
+        }
+        Stereo rendered{std::vector<float>(blockLength), std::vector<float>(blockLength)};
+        {
+            Vst3Instance instance(*module.factory());
+            ASSERT_TRUE(instance.created() && instance.start(rate, 4096));
+            // The settings go in first, the program's own values stay: a
+            // program change at 0 would otherwise override them at once.
+            for (const auto& [i, v] : plugin.settings) instance.controller->setParamNormalized(i, v);
+            ChangeList changes;
+            const auto programId = static_cast<ParamID>(plugin.parameterCount);
+            changes.add(static_cast<ParamID>(plugin.settings.back().first), {{static_cast<int32>(offset), 0.5}});
+            changes.add(programId, {{static_cast<int32>(offset),
+                                     instance.controller->plainParamToNormalized(programId, lastProgram)}});
+            ProcessContext context = vst3Context(0.0, rate, transport);
+            float* in[2] = {const_cast<float*>(input.left.data()), const_cast<float*>(input.right.data())};
+            float* out[2] = {rendered.left.data(), rendered.right.data()};
+            ASSERT_EQ(instance.process(in, out, blockLength, &changes, &context), kResultOk);
+        }
+        EXPECT_TRUE(rendered == expected);
+    }
+}
+
 TEST_P(PluginRender, MetersReachTheHostEveryBlock) {
     const PluginCase& plugin = GetParam();
     Vst3Instance instance(*module.factory());
