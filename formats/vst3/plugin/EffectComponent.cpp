@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace vst3 {
 namespace {
@@ -38,8 +37,12 @@ std::string narrowed(const TChar* text) {
 }  // namespace
 
 tresult EffectComponent::create(FIDString iid, void** object) {
-    EffectComponent* component = new (std::nothrow) EffectComponent();
-    if (component == nullptr) return kOutOfMemory;
+    EffectComponent* component = nullptr;
+    try {
+        component = new EffectComponent();
+    } catch (...) {
+        return kOutOfMemory;
+    }
     const tresult answered = component->queryInterface(iid, object);
     component->release();
     return answered;

@@ -29,7 +29,7 @@ tresult MemoryStream::read(void* buffer, int32 byteCount, int32* bytesRead) {
     if (position >= failReadAfter) return kInternalError;
     std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(byteCount), bytes.size() - position);
     count = std::min(count, failReadAfter - position);
-    std::memcpy(buffer, bytes.data() + position, count);
+    if (count > 0) std::memcpy(buffer, bytes.data() + position, count);
     position += count;
     if (bytesRead != nullptr) *bytesRead = static_cast<int32>(count);
     return kResultOk;
@@ -39,7 +39,7 @@ tresult MemoryStream::write(void* buffer, int32 byteCount, int32* bytesWritten) 
     if (byteCount < 0 || buffer == nullptr) return kInvalidArgument;
     const auto* from = static_cast<const std::uint8_t*>(buffer);
     if (bytes.size() < position + static_cast<std::size_t>(byteCount)) bytes.resize(position + byteCount);
-    std::memcpy(bytes.data() + position, from, static_cast<std::size_t>(byteCount));
+    if (byteCount > 0) std::memcpy(bytes.data() + position, from, static_cast<std::size_t>(byteCount));
     position += static_cast<std::size_t>(byteCount);
     if (bytesWritten != nullptr) *bytesWritten = byteCount;
     return kResultOk;
