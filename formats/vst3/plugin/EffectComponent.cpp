@@ -1,6 +1,7 @@
 #include "EffectComponent.h"
 
 #include "ClassIdentity.h"
+#include "EditorView.h"
 #include "SavedState.h"
 #include "StreamBytes.h"
 #include "Text.h"
@@ -13,9 +14,6 @@
 namespace vst3 {
 namespace {
 
-// Until the host's set-up says otherwise.
-constexpr double initialSampleRate = 44100.0;
-constexpr int32 initialMaxBlockSize = 1024;
 // No state of ours comes near this; a stream longer is not ours.
 constexpr std::size_t stateLimit = 1 << 20;
 // The effect's texts fit the VST 2 fields of 8 characters with room to spare.
@@ -545,7 +543,15 @@ void EffectComponent::releaseHandler() {
     handler = nullptr;
 }
 
-IPlugView* EffectComponent::createView(FIDString /*name*/) { return nullptr; }
+IPlugView* EffectComponent::createView(FIDString name) {
+    if (hosted == nullptr || name == nullptr || std::strcmp(name, kEditorViewType) != 0) return nullptr;
+    if ((hosted->record()->flags & effFlagsHasEditor) == 0) return nullptr;
+    try {
+        return new EditorView(*static_cast<IComponent*>(this), hosted);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 // ---- IUnitInfo -------------------------------------------------------------
 

@@ -122,11 +122,13 @@ private:
 
     std::atomic<uint32> references{1};
     const EffectDescription& description;
-    std::unique_ptr<HostedEffect> hosted;
+    // Shared with an editor view, which may outlive a terminate.
+    std::shared_ptr<HostedEffect> hosted;
     // A second instance that only formats values, so showing a value never
     // touches the one that plays.
     std::unique_ptr<HostedEffect> formatter;
     IComponentHandler* handler = nullptr;
+    // Until the host's set-up says otherwise.
     double sampleRate = 44100.0;
     int32 maxBlockSize = 1024;
     bool active = false;
