@@ -6,6 +6,7 @@
 #include "HostObjects.h"
 #include "PluginCases.h"
 #include "TestSignals.h"
+#include "Transport.h"
 #include "Vst2Reference.h"
 #include "Vst3Instance.h"
 #include "Vst3Module.h"
@@ -18,49 +19,12 @@ using namespace vst3;
 
 namespace {
 
-constexpr double secondsPerMinute = 60.0;
-
 struct Stereo {
     std::vector<float> left, right;
     bool operator==(const Stereo&) const = default;
 };
 
 Stereo testInput(std::size_t length) { return {noise(length, 11u, 0.5f), noise(length, 23u, 0.5f)}; }
-
-struct Transport {
-    double tempo;
-    bool playing;
-};
-
-/// The time record a VST 2 host gives for a block starting at `position`.
-VstTimeInfo vst2Time(double position, double rate, const Transport& transport) {
-    VstTimeInfo info{};
-    info.samplePos = position;
-    info.sampleRate = rate;
-    info.tempo = transport.tempo;
-    info.ppqPos = position / rate * transport.tempo / secondsPerMinute;
-    info.timeSigNumerator = 4;
-    info.timeSigDenominator = 4;
-    info.flags = kVstTempoValid | kVstPpqPosValid | kVstBarsValid | kVstTimeSigValid |
-                 (transport.playing ? kVstTransportPlaying : 0);
-    return info;
-}
-
-/// The same moment as a VST 3 host's process context.
-ProcessContext vst3Context(double position, double rate, const Transport& transport) {
-    ProcessContext context{};
-    context.state = ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid |
-                    ProcessContext::kBarPositionValid | ProcessContext::kTimeSigValid |
-                    (transport.playing ? ProcessContext::kPlaying : 0u);
-    context.sampleRate = rate;
-    context.projectTimeSamples = static_cast<TSamples>(position);
-    context.projectTimeMusic = position / rate * transport.tempo / secondsPerMinute;
-    context.barPositionMusic = 0.0;
-    context.tempo = transport.tempo;
-    context.timeSigNumerator = 4;
-    context.timeSigDenominator = 4;
-    return context;
-}
 
 class PluginRender : public testing::TestWithParam<PluginCase> {
 protected:
