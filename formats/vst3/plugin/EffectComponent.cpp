@@ -533,14 +533,13 @@ tresult EffectComponent::setParamNormalized(ParamID id, ParamValue value) {
 
 tresult EffectComponent::setComponentHandler(IComponentHandler* newHandler) {
     if (newHandler != nullptr) newHandler->addRef();
-    releaseHandler();
-    handler = newHandler;
+    IComponentHandler* previous = handler.exchange(newHandler);
+    if (previous != nullptr) previous->release();
     return kResultOk;
 }
 
 void EffectComponent::releaseHandler() {
-    if (handler != nullptr) handler->release();
-    handler = nullptr;
+    if (IComponentHandler* previous = handler.exchange(nullptr)) previous->release();
 }
 
 IPlugView* EffectComponent::createView(FIDString name) {
@@ -616,15 +615,18 @@ tresult EffectComponent::setUnitProgramData(int32, int32, IBStream*) { return kN
 // ---- the editor's edits ----------------------------------------------------
 
 void EffectComponent::parameterEdited(std::int32_t index, float value) {
-    if (handler != nullptr && index >= 0) handler->performEdit(static_cast<ParamID>(index), value);
+    IComponentHandler* host = handler.load();
+    if (host != nullptr && index >= 0) host->performEdit(static_cast<ParamID>(index), value);
 }
 
 void EffectComponent::editBegun(std::int32_t index) {
-    if (handler != nullptr && index >= 0) handler->beginEdit(static_cast<ParamID>(index));
+    IComponentHandler* host = handler.load();
+    if (host != nullptr && index >= 0) host->beginEdit(static_cast<ParamID>(index));
 }
 
 void EffectComponent::editEnded(std::int32_t index) {
-    if (handler != nullptr && index >= 0) handler->endEdit(static_cast<ParamID>(index));
+    IComponentHandler* host = handler.load();
+    if (host != nullptr && index >= 0) host->endEdit(static_cast<ParamID>(index));
 }
 
 }  // namespace vst3

@@ -127,7 +127,8 @@ private:
     // A second instance that only formats values, so showing a value never
     // touches the one that plays.
     std::unique_ptr<HostedEffect> formatter;
-    IComponentHandler* handler = nullptr;
+    // Read by the editor's own thread when the host offers no run loop.
+    std::atomic<IComponentHandler*> handler{nullptr};
     // Until the host's set-up says otherwise.
     double sampleRate = 44100.0;
     int32 maxBlockSize = 1024;
