@@ -49,6 +49,13 @@ std::intptr_t HostedEffect::dispatch(std::int32_t opcode, std::int32_t index, st
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
+void HostedEffect::prepare(double rate, std::int32_t blockSize) {
+    sampleRate = rate;
+    maxBlockSize = blockSize;
+    dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+    dispatch(effSetBlockSize, 0, blockSize);
+}
+
 void HostedEffect::setEditListener(EditListener* l) { listener.store(l); }
 
 void HostedEffect::setTime(const TimePosition* position) {

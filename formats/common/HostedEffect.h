@@ -33,6 +33,10 @@ public:
     void setParameter(std::int32_t index, float value) const { effect->setParameter(effect, index, value); }
     float getParameter(std::int32_t index) const { return effect->getParameter(effect, index); }
 
+    /// Tells the effect a new rate and largest block, as a host does while
+    /// the effect is suspended; the time record and the host's answers follow.
+    void prepare(double sampleRate, std::int32_t maxBlockSize);
+
     /// Where the user's edits go from now on; null for nowhere. The editor's
     /// thread may be reporting an edit meanwhile.
     void setEditListener(EditListener* listener);

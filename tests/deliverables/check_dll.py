@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks a plug-in DLL as a Windows host would meet it, from objdump's view.
 
-    check_dll.py --objdump OBJDUMP --machine i386|x86-64 DLL [--bitmap ID=FILE ...]
+    check_dll.py --objdump OBJDUMP --machine i386|x86-64 [--vst3] DLL [--bitmap ID=FILE ...]
 
 The DLL must be a PE32 image for i386 or a PE32+ image for x86-64, export
-VSTPluginMain and main and nothing else, both at one address, import only
+VSTPluginMain and main and nothing else, both at one address (with --vst3,
+GetPluginFactory, InitDll and ExitDll and nothing else), import only
 DLLs every Windows installation has, and, when bitmaps are named, carry
 exactly those bitmap resources, each the named BMP file without its file
 header. Every problem found is printed on a line of its own; the exit code
@@ -24,6 +25,7 @@ MACHINES = {
 }
 
 ENTRY_NAMES = {"VSTPluginMain", "main"}
+VST3_ENTRY_NAMES = {"GetPluginFactory", "InitDll", "ExitDll"}
 
 # Part of every Windows installation. The universal C runtime's forwarders
 # appear when the runtime is the newer one.
@@ -69,11 +71,14 @@ def exports(private):
     return named
 
 
-def export_problems(private):
+def export_problems(private, vst3=False):
     named = exports(private)
     problems = []
-    if set(named) != ENTRY_NAMES:
-        problems.append(f"exports {sorted(named)}, expected exactly {sorted(ENTRY_NAMES)}")
+    expected = VST3_ENTRY_NAMES if vst3 else ENTRY_NAMES
+    if set(named) != expected:
+        problems.append(f"exports {sorted(named)}, expected exactly {sorted(expected)}")
+    if vst3:
+        return problems
     entry_addresses = {named.get(name) for name in ENTRY_NAMES}
     if len(entry_addresses) != 1 or None in entry_addresses:
         problems.append("VSTPluginMain and main are not one function at one address")
@@ -133,10 +138,10 @@ def bitmap_problems(private, bitmaps):
     return problems
 
 
-def problems(objdump, dll, machine, bitmaps=None):
+def problems(objdump, dll, machine, bitmaps=None, vst3=False):
     header = run_objdump(objdump, "-f", dll)
     private = run_objdump(objdump, "-p", dll)
-    found = image_problems(header, private, machine) + export_problems(private) + import_problems(private)
+    found = image_problems(header, private, machine) + export_problems(private, vst3) + import_problems(private)
     if bitmaps is not None:
         found += bitmap_problems(private, bitmaps)
     return found
@@ -155,10 +160,11 @@ def main(argv):
     parser.add_argument("--machine", required=True, choices=sorted(MACHINES))
     parser.add_argument("--bitmap", type=parse_bitmap, action="append", default=None,
                         help="ID=FILE: a bitmap resource the DLL must carry (repeatable)")
+    parser.add_argument("--vst3", action="store_true", help="a VST 3 binary: its entry points instead")
     parser.add_argument("dll")
     args = parser.parse_args(argv)
     bitmaps = dict(args.bitmap) if args.bitmap is not None else None
-    found = problems(args.objdump, args.dll, args.machine, bitmaps)
+    found = problems(args.objdump, args.dll, args.machine, bitmaps, args.vst3)
     for problem in found:
         print(f"{args.dll}: {problem}")
     if not found:

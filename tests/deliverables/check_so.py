@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Checks a Linux plug-in library as a host meets it, from readelf's view.
 
-    check_so.py [--lv2] LIBRARY [LIBRARY ...]
+    check_so.py [--lv2 | --vst3] LIBRARY [LIBRARY ...]
 
 Each library must be a 64-bit ELF shared object for x86-64 that is the
 whole plug-in: it needs only the C and C++ runtime libraries every Linux
 system has (nothing of ours, no X or audio library), and it exports
 VSTPluginMain and main and nothing else, both at one address; with --lv2,
 the binary of an LV2 bundle, lv2_descriptor and, for its editor,
-lv2ui_descriptor, and nothing else. Every problem
+lv2ui_descriptor, and nothing else; with --vst3, the binary of a VST 3
+bundle, GetPluginFactory, ModuleEntry and ModuleExit and nothing else. Every problem
 found is printed on a line of its own; the exit code is 0 only when there
 is none.
 """
@@ -20,6 +21,13 @@ ENTRY_NAMES = {"VSTPluginMain", "main"}
 LV2_ENTRY_NAMES = {"lv2_descriptor"}
 # Exported besides the entry point by a binary that carries its editor.
 LV2_OPTIONAL_NAMES = {"lv2ui_descriptor"}
+VST3_ENTRY_NAMES = {"GetPluginFactory", "ModuleEntry", "ModuleExit"}
+
+# What each kind of binary exports: its entry points and what it may add.
+KINDS = {
+    "--lv2": (LV2_ENTRY_NAMES, LV2_OPTIONAL_NAMES),
+    "--vst3": (VST3_ENTRY_NAMES, frozenset()),
+}
 
 # The runtime of every distribution a host runs on.
 SYSTEM_LIBRARIES = {
@@ -62,17 +70,17 @@ def problems_of(path, entry_names=ENTRY_NAMES, optional_names=frozenset()):
     missing = sorted(entry_names - set(exported))
     if missing:
         found.append(f"{path}: does not export {', '.join(missing)}")
-    elif len({exported[name] for name in entry_names}) != 1:
+    elif entry_names == ENTRY_NAMES and len({exported[name] for name in entry_names}) != 1:
         found.append(f"{path}: VSTPluginMain and main are not one function")
     return found
 
 
 def main(arguments):
     entry_names, optional_names = ENTRY_NAMES, frozenset()
-    if arguments[:1] == ["--lv2"]:
-        entry_names, optional_names, arguments = LV2_ENTRY_NAMES, LV2_OPTIONAL_NAMES, arguments[1:]
+    if arguments[:1] and arguments[0] in KINDS:
+        (entry_names, optional_names), arguments = KINDS[arguments[0]], arguments[1:]
     if not arguments:
-        print("usage: check_so.py [--lv2] LIBRARY [LIBRARY ...]", file=sys.stderr)
+        print("usage: check_so.py [--lv2 | --vst3] LIBRARY [LIBRARY ...]", file=sys.stderr)
         return 2
     problems = [problem for path in arguments for problem in problems_of(path, entry_names, optional_names)]
     for problem in problems:

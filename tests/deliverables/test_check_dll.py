@@ -55,6 +55,12 @@ class CheckDll(unittest.TestCase):
                 for problem, pattern in zip(found, patterns):
                     self.assertRegex(problem, pattern)
 
+    def test_a_vst2_library_is_no_vst3_binary(self):
+        found = check_dll.problems(OBJDUMP, dll("dll_fixture_split_entry"), MACHINE, vst3=True)
+        self.assertEqual(len(found), 1, found)
+        self.assertRegex(found[0], r"exports \['VSTPluginMain', 'main'\], expected exactly "
+                                   r"\['ExitDll', 'GetPluginFactory', 'InitDll'\]")
+
     def test_runtime_dlls_are_refused(self):
         found = check_dll.problems(OBJDUMP, dll("dll_fixture_runtime_import"), MACHINE)
         self.assertTrue(any(re.search(r"imports libstdc\+\+-6\.dll", p) for p in found), found)

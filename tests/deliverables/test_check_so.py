@@ -41,11 +41,20 @@ class CheckSoCatchesFaults(unittest.TestCase):
                     self.assertIsNotNone(match, f"{pattern} in {problems}")
                     unmatched.remove(match)
 
+    def test_a_vst2_library_is_no_vst3_binary(self):
+        problems = check_so.problems_of(os.environ["VT_SHARED_PLATFORM_TWIN"], check_so.VST3_ENTRY_NAMES)
+        self.assertEqual(len(problems), 3, problems)
+        self.assertRegex(problems[0], r"needs libvtplatform\.so")
+        self.assertRegex(problems[1], r"exports VSTPluginMain, main besides")
+        self.assertRegex(problems[2], r"does not export GetPluginFactory, ModuleEntry, ModuleExit")
+
     def test_the_exit_code_says_whether_anything_was_found(self):
         self.assertEqual(check_so.main([os.environ["VT_EXTRA_EXPORT"]]), 1)
         self.assertEqual(check_so.main(["--lv2", os.environ["VT_EXTRA_EXPORT"]]), 1)
         self.assertEqual(check_so.main([]), 2)
         self.assertEqual(check_so.main(["--lv2"]), 2)
+        self.assertEqual(check_so.main(["--vst3"]), 2)
+        self.assertEqual(check_so.main(["--vst3", os.environ["VT_SHARED_PLATFORM_TWIN"]]), 1)
 
 
 if __name__ == "__main__":

@@ -50,7 +50,7 @@ class PluginBundles(unittest.TestCase):
                 self.assertTrue(os.path.isdir(os.path.join(contents, ARCHITECTURE)))
                 self.assertTrue(os.path.isfile(os.path.join(contents, "Resources", "moduleinfo.json")))
 
-    def test_module_info_names_the_factory_and_both_classes(self):
+    def test_module_info_names_the_factory_and_the_one_class(self):
         for name, expected in PLUGINS.items():
             with self.subTest(name):
                 info = read_module_info(name)
@@ -60,14 +60,15 @@ class PluginBundles(unittest.TestCase):
                 self.assertTrue(factory["URL"].startswith("https://"))
                 self.assertTrue(factory["E-Mail"].startswith("mailto:"))
                 self.assertIs(factory["Flags"]["Unicode"], True)
-                component, controller = info["Classes"]
+                # The component is its own controller: one class, and the
+                # controller variant of the id is nowhere.
+                (component,) = info["Classes"]
                 self.assertEqual(component["CID"], expected["component"])
                 self.assertEqual(component["Category"], "Audio Module Class")
                 self.assertEqual(component["Name"], expected["effect"])
                 self.assertEqual(component["Sub Categories"], expected["subcategories"])
                 self.assertEqual(component["Cardinality"], 2147483647)
-                self.assertEqual(controller["CID"], expected["controller"])
-                self.assertEqual(controller["Category"], "Component Controller Class")
+                self.assertNotIn(expected["controller"], json.dumps(info))
                 self.assertEqual(component["Version"], info["Version"])
 
     def test_the_two_plugins_share_no_class_id(self):

@@ -1,0 +1,30 @@
+// A VST 3 binary loaded as hosts load one: the system's loader, the module's
+// start call, the factory from GetPluginFactory; the end call and the unload
+// when this object goes. Failures say why, for the test's message.
+#pragma once
+
+#include "Vst3Interfaces.h"
+
+#include <string>
+
+class Vst3Module {
+public:
+    explicit Vst3Module(const std::string& path);
+    ~Vst3Module();
+
+    Vst3Module(const Vst3Module&) = delete;
+    Vst3Module& operator=(const Vst3Module&) = delete;
+
+    /// Null when the binary could not be loaded or gave no factory; see error().
+    vst3::IPluginFactory* factory() const { return pluginFactory; }
+    const std::string& error() const { return reason; }
+
+    /// A raw exported symbol, for checks on the exports themselves.
+    void* symbol(const char* name) const;
+
+private:
+    void* handle = nullptr;
+    bool entered = false;
+    vst3::IPluginFactory* pluginFactory = nullptr;
+    std::string reason;
+};
