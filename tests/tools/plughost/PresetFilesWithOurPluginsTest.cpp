@@ -127,6 +127,14 @@ TEST_P(PresetFilesWithOurPlugins, BankFileWrapsTheRawBankState) {
     }
 }
 
+/// Both channels' samples as bit patterns, so that equal means bit for bit.
+std::vector<std::uint32_t> sampleBits(const StereoSignal& signal) {
+    std::vector<std::uint32_t> bits;
+    for (const auto* channel : {&signal.left, &signal.right})
+        for (float sample : *channel) bits.push_back(std::bit_cast<std::uint32_t>(sample));
+    return bits;
+}
+
 TEST_P(PresetFilesWithOurPlugins, EachFormLoadsIntoAFreshInstance) {
     for (const auto& [file, rawKind] : {std::pair{"state.fxp", "--preset"}, std::pair{"state.fxb", "--bank"}}) {
         SCOPED_TRACE(file);
@@ -135,7 +143,10 @@ TEST_P(PresetFilesWithOurPlugins, EachFormLoadsIntoAFreshInstance) {
                                                       dir.file("restored.state"), rawKind});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(readBytes(dir.file("restored.state")), original);
-        EXPECT_EQ(readBytes(dir.file("restored.wav")), readBytes(dir.file("preset.wav")));
+        // The samples, not the files' bytes: the writer stamps each file
+        // with the second it was written.
+        EXPECT_EQ(sampleBits(readFloatWav(dir.file("restored.wav"))),
+                  sampleBits(readFloatWav(dir.file("preset.wav"))));
     }
 }
 
