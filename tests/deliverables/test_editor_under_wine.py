@@ -148,6 +148,10 @@ def check_drag_values(start, values, pixels, sensitivity=DRAG_SENSITIVITY):
     return None
 
 
+# How often the pointer's place is asked before a vanished window counts.
+LOCATION_ATTEMPTS = 5
+
+
 def run(command, timeout=EVENT_TIMEOUT, **kwargs):
     try:
         # Wine starts much faster without a terminal on its input.
@@ -164,11 +168,26 @@ def xdotool(*arguments):
     run(["xdotool", *map(str, arguments)])
 
 
+def pointer_location():
+    """Where the pointer is. xdotool also reads a property of the window under
+    the pointer, and fails when that window goes in between, as Wine's windows
+    do while a session closes; then it is asked again."""
+    for attempt in range(LOCATION_ATTEMPTS):
+        try:
+            output = run(["xdotool", "getmouselocation", "--shell"])
+        except AssertionError as error:
+            if "BadWindow" not in str(error) or attempt == LOCATION_ATTEMPTS - 1:
+                raise
+            time.sleep(0.05)
+            continue
+        found = dict(line.split("=", 1) for line in output.decode().split())
+        return int(found["X"]), int(found["Y"])
+
+
 def move_pointer(x, y):
     """Moves the pointer and waits until it is there. xdotool's wait would
     never end when the pointer is there already."""
-    found = dict(line.split("=", 1) for line in run(["xdotool", "getmouselocation", "--shell"]).decode().split())
-    if (int(found["X"]), int(found["Y"])) != (x, y):
+    if pointer_location() != (x, y):
         xdotool("mousemove", "--sync", x, y)
 
 
