@@ -65,7 +65,7 @@ class Lv2Tools(unittest.TestCase):
                 self.assertIn(os.path.join(bundle, "manifest.ttl"), files)
                 result = subprocess.run([validate, *files], capture_output=True, text=True)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                # The validator names each specification file it passes over; anything else is a finding.
+                # The validator names each vocabulary file it skips; any other line is a finding.
                 findings = [line for line in (result.stdout + result.stderr).splitlines()
                             if line.strip() and not line.startswith("Skipping file")
                             and not line.startswith("Found 0 errors")]
