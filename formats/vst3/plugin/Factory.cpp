@@ -19,6 +19,24 @@ Uid componentId() {
     return replacementClassId(identity.vst2UniqueId, identity.effectName, ClassRole::component);
 }
 
+/// The class's whole description, in narrow or in wide text: the two records
+/// differ only in the width of their characters.
+template <typename ClassInfo>
+tresult describeClass(int32 index, ClassInfo* info) {
+    if (index != 0 || info == nullptr) return kInvalidArgument;
+    *info = {};
+    const ClassIdentity& identity = classIdentity();
+    std::memcpy(info->cid, componentId().data(), sizeof info->cid);
+    info->cardinality = PClassInfo::kManyInstances;
+    copyText(info->category, kVstAudioEffectClass);
+    copyText(info->name, identity.effectName);
+    copyText(info->subCategories, identity.subcategories);
+    copyText(info->vendor, identity.vendor);
+    copyText(info->version, identity.version);
+    copyText(info->sdkVersion, sdkVersion);
+    return kResultOk;
+}
+
 class PluginFactory final : public IPluginFactory3 {
 public:
     tresult VT_VST3_CALL queryInterface(const TUID iid, void** object) override {
@@ -58,33 +76,11 @@ public:
     }
 
     tresult VT_VST3_CALL getClassInfo2(int32 index, PClassInfo2* info) override {
-        if (index != 0 || info == nullptr) return kInvalidArgument;
-        *info = {};
-        const ClassIdentity& identity = classIdentity();
-        std::memcpy(info->cid, componentId().data(), sizeof info->cid);
-        info->cardinality = PClassInfo::kManyInstances;
-        copyText(info->category, kVstAudioEffectClass);
-        copyText(info->name, identity.effectName);
-        copyText(info->subCategories, identity.subcategories);
-        copyText(info->vendor, identity.vendor);
-        copyText(info->version, identity.version);
-        copyText(info->sdkVersion, sdkVersion);
-        return kResultOk;
+        return describeClass(index, info);
     }
 
     tresult VT_VST3_CALL getClassInfoUnicode(int32 index, PClassInfoW* info) override {
-        if (index != 0 || info == nullptr) return kInvalidArgument;
-        *info = {};
-        const ClassIdentity& identity = classIdentity();
-        std::memcpy(info->cid, componentId().data(), sizeof info->cid);
-        info->cardinality = PClassInfo::kManyInstances;
-        copyText(info->category, kVstAudioEffectClass);
-        copyText(info->name, identity.effectName);
-        copyText(info->subCategories, identity.subcategories);
-        copyText(info->vendor, identity.vendor);
-        copyText(info->version, identity.version);
-        copyText(info->sdkVersion, sdkVersion);
-        return kResultOk;
+        return describeClass(index, info);
     }
 
     tresult VT_VST3_CALL setHostContext(FUnknown* /*context*/) override { return kResultOk; }
