@@ -17,11 +17,16 @@ StereoSignal Renderer::render(const StereoSignal& input, const std::vector<Sched
     output.sampleRate = input.sampleRate;
     output.resize(input.frames());
 
+    // Blocks keep their grid of blockSize frames; a block with a change inside
+    // is split there, so the change lands on its own sample.
     auto nextChange = changes.begin();
-    for (std::size_t at = 0; at < input.frames(); at += block) {
-        const std::size_t frames = std::min(block, input.frames() - at);
-        for (; nextChange != changes.end() && nextChange->frame < static_cast<std::int64_t>(at + frames); ++nextChange)
+    const std::size_t total = input.frames();
+    for (std::size_t at = 0; at < total;) {
+        for (; nextChange != changes.end() && nextChange->frame <= static_cast<std::int64_t>(at); ++nextChange)
             effect.setParameter(nextChange->index, nextChange->value);
+        std::size_t end = std::min(total, (at / block + 1) * block);
+        if (nextChange != changes.end()) end = std::min(end, static_cast<std::size_t>(nextChange->frame));
+        const std::size_t frames = end - at;
         transport.beginBlock(static_cast<std::int64_t>(at));
 
         // Every block starts from fresh buffers: a plug-in may have written
@@ -31,8 +36,9 @@ StereoSignal Renderer::render(const StereoSignal& input, const std::vector<Sched
 
         std::copy_n(buffers.outputs()[0], frames, output.left.begin() + at);
         std::copy_n(buffers.outputs()[1], frames, output.right.begin() + at);
-        if (blockListener) blockListener(static_cast<std::int64_t>(at + frames));
-        progress.update(static_cast<std::int64_t>(at + frames));
+        if (blockListener) blockListener(static_cast<std::int64_t>(end));
+        progress.update(static_cast<std::int64_t>(end));
+        at = end;
     }
     return output;
 }

@@ -17,7 +17,9 @@ struct InfoOptions {
 
 int runInfo(const InfoOptions& options) {
     HostSession session(options.plugin, TransportSettings{}, 512, options.trace);
-    const PluginInfo info = collectInfo(session.effect(), options.plugin);
+    PluginInfo info = collectInfo(session.effect(), options.plugin);
+    info.format = formatName(session.format());
+    info.classId = session.classId();
     const std::string text = options.json ? infoJson(info) : infoText(info);
     std::fputs(text.c_str(), stdout);
     return 0;

@@ -141,7 +141,7 @@ void addRenderOptions(CLI::App& render, RenderOptions& options) {
         ->check(CLI::Range(kLowestRate, kHighestRate));
     addBlockOption(render, options.block);
     addParameterOption(render, options.parameters, "Set parameter INDEX to VALUE (0 to 1) before rendering");
-    render.add_option("--automate", options.automation, "Set parameter INDEX to VALUE at the block containing SECONDS")
+    render.add_option("--automate", options.automation, "Set parameter INDEX to VALUE from the sample at SECONDS on")
         ->type_name("INDEX@SECONDS=VALUE");
     addProgramOption(render, options.program);
     render.add_option("--tempo", options.tempo, "Tempo in beats per minute")

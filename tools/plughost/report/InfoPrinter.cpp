@@ -34,6 +34,8 @@ std::string infoText(const PluginInfo& info) {
     std::string out;
     auto line = [&out](const char* key, const std::string& value) { out += format("%-16s %s\n", key, value.c_str()); };
     line("file", info.file);
+    line("format", info.format);
+    if (!info.classId.empty()) line("class id", info.classId);
     line("effect name", info.effectName);
     line("product", info.productString);
     line("vendor", info.vendorString);
@@ -77,6 +79,8 @@ std::string infoJson(const PluginInfo& info) {
         out += format("  \"%s\": %s%s\n", key, value.c_str(), last ? "" : ",");
     };
     field("file", jsonString(info.file));
+    field("format", jsonString(info.format));
+    field("classId", info.classId.empty() ? "null" : jsonString(info.classId));
     field("effectName", jsonString(info.effectName));
     field("productString", jsonString(info.productString));
     field("vendorString", jsonString(info.vendorString));

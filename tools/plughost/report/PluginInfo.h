@@ -28,6 +28,9 @@ struct CanDoAnswer {
 
 struct PluginInfo {
     std::string file;
+    /// "VST 2" or "VST 3"; a VST 3 class also has its class id, 32 hexadecimal digits.
+    std::string format;
+    std::string classId;
     std::string effectName;
     std::string productString;
     std::string vendorString;

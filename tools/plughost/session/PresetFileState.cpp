@@ -2,6 +2,7 @@
 
 #include "HostError.h"
 #include "PresetFile.h"
+#include "Vst3Effect.h"
 
 #include <algorithm>
 #include <cctype>
@@ -83,9 +84,17 @@ void applyProgram(Effect& effect, const presetfile::Program& program) {
     effect.dispatch(effSetProgramName, 0, 0, name.data());
 }
 
+// A VST 3 class that replaces an effect record takes that record's preset
+// files whole, of either kind; one that does not is given the chunk inside.
+bool vst3ClassTookWholeFile(Effect& effect, std::vector<std::uint8_t>& bytes) {
+    return Vst3Effect::behind(effect.address()) != nullptr &&
+           effect.dispatch(effSetChunk, 0, static_cast<std::intptr_t>(bytes.size()), bytes.data()) != 0;
+}
+
 void restoreProgram(Effect& effect, std::vector<std::uint8_t> bytes, const std::string& source) {
     auto read = presetfile::readProgramFile(bytes, effect.record().uniqueID);
     if (!read) refuse(source, read.error);
+    if (vst3ClassTookWholeFile(effect, bytes)) return;
     presetfile::Program& program = *read.value;
     if (auto* chunk = std::get_if<presetfile::Chunk>(&program.content)) {
         if (!keepsChunks(effect)) refuse(source, "holds a chunk, and the plug-in keeps no chunks");
@@ -99,6 +108,7 @@ void restoreProgram(Effect& effect, std::vector<std::uint8_t> bytes, const std::
 void restoreBank(Effect& effect, std::vector<std::uint8_t> bytes, const std::string& source) {
     auto read = presetfile::readBankFile(bytes, effect.record().uniqueID);
     if (!read) refuse(source, read.error);
+    if (vst3ClassTookWholeFile(effect, bytes)) return;
     presetfile::Bank& bank = *read.value;
     if (auto* chunk = std::get_if<presetfile::Chunk>(&bank.content)) {
         if (!keepsChunks(effect)) refuse(source, "holds a chunk, and the plug-in keeps no chunks");

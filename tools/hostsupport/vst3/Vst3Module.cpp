@@ -1,5 +1,7 @@
 #include "Vst3Module.h"
 
+#include <filesystem>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -20,9 +22,43 @@ constexpr char endName[] = "ModuleExit";
 #endif
 using EndCall = bool (*)();
 
+// The bundle's folder that holds this build's binary, and the binary's suffix.
+#if defined(_WIN32) && defined(__i386__)
+constexpr char architectureFolder[] = "x86-win";
+#elif defined(_WIN32)
+constexpr char architectureFolder[] = "x86_64-win";
+#else
+constexpr char architectureFolder[] = "x86_64-linux";
+#endif
+#if defined(_WIN32)
+constexpr char binarySuffix[] = ".vst3";
+#else
+constexpr char binarySuffix[] = ".so";
+#endif
+
 }  // namespace
 
-Vst3Module::Vst3Module(const std::string& path) {
+std::string Vst3Module::binaryPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(path, error)) return path;
+    fs::path bundle(path);
+    // "Swirl.vst3/" names the same bundle as "Swirl.vst3".
+    if (bundle.filename().empty()) bundle = bundle.parent_path();
+    const std::string name = bundle.stem().string() + binarySuffix;
+    return (bundle / "Contents" / architectureFolder / name).string();
+}
+
+bool Vst3Module::namesVst3(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path named(path);
+    if (named.filename().empty()) named = named.parent_path();
+    return fs::is_directory(path, error) || named.extension() == ".vst3";
+}
+
+Vst3Module::Vst3Module(const std::string& given) {
+    const std::string path = binaryPath(given);
 #if defined(_WIN32)
     handle = LoadLibraryA(path.c_str());
     if (handle == nullptr) {
