@@ -108,6 +108,10 @@ function(vt_add_vst3_bundle name)
       configure_file(${VT_VST3_CLASS_IDENTITY_TEMPLATE} ${work}/ClassIdentity.cpp @ONLY)
       target_sources(${ARG_BINARY} PRIVATE ${work}/ClassIdentity.cpp)
       target_include_directories(${ARG_BINARY} PRIVATE ${identity_dir})
+      # A release carries the plug-ins' bundles under vst3/; the Windows
+      # builds install into the same bundle, one architecture folder each.
+      install(TARGETS ${ARG_BINARY} LIBRARY DESTINATION vst3/${name}.vst3/Contents/${architecture})
+      install(FILES ${module_info} DESTINATION vst3/${name}.vst3/Contents/Resources)
     endif()
   endif()
 endfunction()

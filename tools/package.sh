@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Lays out the releases and packs them:
 #   VelmoraPlugins-<version>-windows.zip: VelmoraPlugins-<version>/README.md,
-#     32-bit/<Plugin>.dll, 64-bit/<Plugin>.dll, from the win32 and win64 builds;
+#     32-bit/<Plugin>.dll, 64-bit/<Plugin>.dll, from the win32 and win64 builds,
+#     and the VST 3 bundles vst3/<Plugin>.vst3/ with both builds' binaries;
 #   VelmoraPlugins-<version>-linux-x86_64.tar.gz: VelmoraPlugins-<version>/README.md,
-#     <Plugin>.so and the LV2 bundles lv2/<Plugin>.lv2/, from the native build.
+#     <Plugin>.so, the LV2 bundles lv2/<Plugin>.lv2/ and the VST 3 bundles
+#     vst3/<Plugin>.vst3/, from the native build.
 # Run after the builds (tools/build-all.sh). Prints the two files' paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +19,7 @@ trap 'rm -rf "$stage"' EXIT
 declare -A machine=([win32]=i386 [win64]=x86-64)
 declare -A objdump=([win32]=i686-w64-mingw32-objdump [win64]=x86_64-w64-mingw32-objdump)
 declare -A folder=([win32]=32-bit [win64]=64-bit)
+declare -A vst3_folder=([win32]=x86-win [win64]=x86_64-win)
 plugins=(Swirl Warden)
 
 # check_contents ARCHIVE LISTING EXPECTED...: the archive's files (folders
@@ -44,7 +47,14 @@ for preset in win32 win64; do
     python3 tests/deliverables/check_dll.py --objdump "${objdump[$preset]}" \
       --machine "${machine[$preset]}" "$dll" >&2
     expected+=("$name/${folder[$preset]}/$plugin.dll")
+    vst3=vst3/$plugin.vst3/Contents/${vst3_folder[$preset]}/$plugin.vst3
+    python3 tests/deliverables/check_dll.py --vst3 --objdump "${objdump[$preset]}" \
+      --machine "${machine[$preset]}" "$stage/$name/$vst3" >&2
+    expected+=("$name/$vst3")
   done
+done
+for plugin in "${plugins[@]}"; do
+  expected+=("$name/vst3/$plugin.vst3/Contents/Resources/moduleinfo.json")
 done
 
 mkdir -p out
@@ -54,8 +64,8 @@ rm -f "$zip_file"
 
 check_contents "$zip_file" "$(unzip -Z1 "$zip_file")" "${expected[@]}"
 
-# Linux: each plug-in one stripped file and one LV2 bundle, each binary
-# checked as a host meets it.
+# Linux: each plug-in one stripped file, one LV2 bundle and one VST 3
+# bundle, each binary checked as a host meets it.
 linux_stage=$stage/linux
 cmake --install build/native --prefix "$linux_stage/$name" --strip >/dev/null
 declare -A bundle_descriptions=([Swirl]="manifest.ttl plugin.ttl presets.ttl" [Warden]="manifest.ttl plugin.ttl")
@@ -69,6 +79,9 @@ for plugin in "${plugins[@]}"; do
   for description in ${bundle_descriptions[$plugin]}; do
     linux_expected+=("$name/$bundle/$description")
   done
+  vst3=vst3/$plugin.vst3/Contents
+  python3 tests/deliverables/check_so.py --vst3 "$linux_stage/$name/$vst3/x86_64-linux/$plugin.so" >&2
+  linux_expected+=("$name/$vst3/x86_64-linux/$plugin.so" "$name/$vst3/Resources/moduleinfo.json")
 done
 tarball=$root/out/$name-linux-x86_64.tar.gz
 rm -f "$tarball"

@@ -226,15 +226,15 @@ TEST_F(HostWithProbe, TimeRecordFollowsTheTransportOptions) {
     }
 }
 
-TEST_F(HostWithProbe, AutomationChangesTheOutputFromItsBlockOn) {
+TEST_F(HostWithProbe, AutomationChangesTheOutputFromItsSampleOn) {
     const struct {
         std::vector<std::string> options;
-        std::size_t from;  // the first frame with the new value: its block's start
+        std::size_t from;  // the first frame with the new value
     } cases[] = {
         {{"--automate", "0@0=0.25"}, 0},
         {{"--automate", "0@0.05=0.25"}, 400},     // frame 400 starts a block
-        {{"--automate", "0@0.0626=0.25"}, 500},   // frame 501 lies in the block from 500
-        {{"--automate", "0@0.1249=0.25"}, 900},   // frame 999, the last block
+        {{"--automate", "0@0.0626=0.25"}, 501},   // frame 501 splits the block from 500
+        {{"--automate", "0@0.1249=0.25"}, 999},   // frame 999, the last one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -245,7 +245,8 @@ TEST_F(HostWithProbe, AutomationChangesTheOutputFromItsBlockOn) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         expectGains(1.0f, 1.0f, c.from, 0.5f);
 
-        // The change arrives between the blocks, never inside one.
+        // The change arrives between blocks, never inside one: the block
+        // that holds its sample is split there.
         std::size_t framesBefore = 0;
         bool seen = false;
         for (const ProbeLine& line : probeLog()) {

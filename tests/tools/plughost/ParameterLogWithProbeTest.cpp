@@ -48,11 +48,12 @@ TEST_F(ParameterLogWithProbe, OneLinePerBlockWithTheValuesAfterIt) {
     } cases[] = {
         {"automated from the fifth block on", {"--block", "200", "--automate", "0@0.1=0.25"}, "0,1", "seconds,0,1",
          {200, 400, 600, 800, 1000}, {{0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.25, 0.5}}},
-        {"a change inside a block arrives before it", {"--block", "300", "--automate", "1@0.05=1"}, "1",
-         "seconds,1", {300, 600, 900, 1000}, {{0.5}, {1.0}, {1.0}, {1.0}}},
+        {"a change inside a block splits it", {"--block", "300", "--automate", "1@0.05=1"}, "1", "seconds,1",
+         {300, 400, 600, 900, 1000}, {{0.5}, {0.5}, {1.0}, {1.0}, {1.0}}},
         {"columns in the order asked, repeats kept", {"--block", "400", "--param", "1=0.75"}, "1,0,1",
          "seconds,1,0,1", {400, 800, 1000}, {{0.75, 0.5, 0.75}, {0.75, 0.5, 0.75}, {0.75, 0.5, 0.75}}},
-        {"one block", {"--block", "4096", "--automate", "0@0.12=0"}, "0", "seconds,0", {1000}, {{0.0}}},
+        {"one block, split at its change", {"--block", "4096", "--automate", "0@0.12=0"}, "0", "seconds,0",
+         {960, 1000}, {{0.5}, {0.0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

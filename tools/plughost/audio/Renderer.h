@@ -1,6 +1,6 @@
 // The render loop: the signal goes through processReplacing block by block,
-// the transport advancing and scheduled parameter changes arriving at the
-// block that contains them. Plug-ins with more than two inputs get silence on
+// the transport advancing and scheduled parameter changes arriving at their
+// own sample, where the block that holds it is split. Plug-ins with more than two inputs get silence on
 // the others; outputs beyond the first two are dropped.
 #pragma once
 
