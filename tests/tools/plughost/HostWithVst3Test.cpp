@@ -136,8 +136,12 @@ TEST_P(HostWithVst3, InfoNamesTheFormatAndClassIdAndOtherwiseTellsWhatTheVst2Bui
 
     const RunResult text = runPlughost({"info", vst3()});
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_NE(text.out.find("format           VST 3\n"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find(std::string("class id         ") + GetParam().classId + "\n"), std::string::npos);
+    const std::vector<std::string> shown = lines(text.out);
+    auto showsLine = [&shown](const std::string& line) {
+        return std::find(shown.begin(), shown.end(), line) != shown.end();
+    };
+    EXPECT_TRUE(showsLine("format           VST 3")) << text.out;
+    EXPECT_TRUE(showsLine(std::string("class id         ") + GetParam().classId)) << text.out;
 }
 
 struct RenderCase {
