@@ -1,6 +1,7 @@
 // The audio side: the block's changes taken from what other threads set, the
 // host's time record as the process context, and the values the processor
 // sends back. Nothing here allocates, locks or waits.
+#include "StereoBlock.h"
 #include "Vst3Effect.h"
 
 #include <cmath>
@@ -106,23 +107,10 @@ void Vst3Effect::process(float** inputs, float** outputs, std::int32_t frames) {
     }
     fillInputChanges();
     outputChanges->clear();
-    AudioBusBuffers in{};
-    in.numChannels = 2;
-    in.channelBuffers32 = inputs;
-    AudioBusBuffers out{};
-    out.numChannels = 2;
-    out.channelBuffers32 = outputs;
-    ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = frames;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    data.inputParameterChanges = inputChanges.get();
-    data.outputParameterChanges = outputChanges.get();
-    data.processContext = hostContext();
-    processor->process(data);
+    StereoBlock block(inputs, outputs, frames);
+    block.data.inputParameterChanges = inputChanges.get();
+    block.data.outputParameterChanges = outputChanges.get();
+    block.data.processContext = hostContext();
+    processor->process(block.data);
     keepOutputValues();
 }

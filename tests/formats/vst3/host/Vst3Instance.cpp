@@ -1,6 +1,7 @@
 #include "Vst3Instance.h"
 
 #include "ReplacementClassId.h"
+#include "StereoBlock.h"
 
 #include <cstring>
 
@@ -58,24 +59,11 @@ void Vst3Instance::stop() {
 
 tresult Vst3Instance::process(float* const inputs[2], float* const outputs[2], int32 frames, ChangeList* changes,
                               ProcessContext* context, ChangeList* outputChanges) {
-    AudioBusBuffers in{};
-    in.numChannels = 2;
-    in.channelBuffers32 = const_cast<float**>(inputs);
-    AudioBusBuffers out{};
-    out.numChannels = 2;
-    out.channelBuffers32 = const_cast<float**>(outputs);
-    ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = frames;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    data.inputParameterChanges = changes;
-    data.outputParameterChanges = outputChanges;
-    data.processContext = context;
-    return processor->process(data);
+    StereoBlock block(inputs, outputs, frames);
+    block.data.inputParameterChanges = changes;
+    block.data.outputParameterChanges = outputChanges;
+    block.data.processContext = context;
+    return processor->process(block.data);
 }
 
 std::vector<std::uint8_t> Vst3Instance::state() {
