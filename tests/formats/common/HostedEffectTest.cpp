@@ -12,6 +12,7 @@
 #include "PluginLibrary.h"
 #include "SwirlParameters.h"
 #include "TestSignals.h"
+#include "Vst2Reference.h"
 
 #include <gtest/gtest.h>
 
@@ -41,58 +42,9 @@ struct Stereo {
 
 Stereo testInput(std::size_t length) { return {noise(length, 11u, 0.5f), noise(length, 23u, 0.5f)}; }
 
-// The time record the reference host answers with, null for none.
-std::optional<VstTimeInfo> referenceTime;
-
-std::intptr_t VT_CALLBACK referenceCallback(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*,
-                                            float) {
-    if (opcode == audioMasterVersion) return 2400;
-    if (opcode == audioMasterGetTime && referenceTime) return reinterpret_cast<std::intptr_t>(&*referenceTime);
-    return 0;
-}
-
 const PluginLibrary& library() {
     static const PluginLibrary loaded(SWIRL_LIBRARY);
     return loaded;
-}
-
-// A host of the effect's own format, in blocks it chooses.
-class ReferenceHost {
-public:
-    ReferenceHost() : effect(library().createEffect(referenceCallback)) {
-        dispatch(effOpen);
-        dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-        dispatch(effSetBlockSize, 0, maxBlock);
-        dispatch(effMainsChanged, 0, 1);
-        dispatch(effStartProcess);
-    }
-    ~ReferenceHost() { dispatch(effClose); }
-
-    std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
-                           void* ptr = nullptr, float opt = 0.0f) {
-        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-    }
-    void set(std::int32_t index, float value) { effect->setParameter(effect, index, value); }
-    void process(Stereo& audio, std::size_t start, std::size_t end) {
-        float* inputs[2] = {audio.left.data() + start, audio.right.data() + start};
-        float* outputs[2] = {audio.left.data() + start, audio.right.data() + start};
-        effect->processReplacing(effect, inputs, outputs, static_cast<std::int32_t>(end - start));
-    }
-
-    AEffect* effect;
-};
-
-VstTimeInfo hostTimeAt(double samplePosition, double tempo, bool playing) {
-    VstTimeInfo info{};
-    info.samplePos = samplePosition;
-    info.sampleRate = rate;
-    info.tempo = tempo;
-    info.ppqPos = samplePosition / rate * tempo / 60.0;
-    info.timeSigNumerator = 4;
-    info.timeSigDenominator = 4;
-    info.flags = kVstTempoValid | kVstPpqPosValid | kVstBarsValid | kVstTimeSigValid |
-                 (playing ? kVstTransportPlaying : 0);
-    return info;
 }
 
 TimePosition positionAt(double samplePosition, double tempo, bool playing) {
@@ -110,7 +62,7 @@ std::unique_ptr<HostedEffect> hostedWithSettings() {
     return hosted;
 }
 
-void applySettings(ReferenceHost& host) {
+void applySettings(Vst2Reference& host) {
     for (const auto& [index, value] : audibleSettings) host.set(index, value);
 }
 
@@ -129,20 +81,19 @@ TEST(HostedEffect, ChangesWithinABlockRenderAsHostBlocksEndingThere) {
     constexpr std::array<float, 3> depths{0.2f, 0.5f, 1.0f};
     for (const auto& offsets : cases) {
         SCOPED_TRACE(::testing::Message() << offsets[0] << ", " << offsets[1] << ", " << offsets[2]);
-        referenceTime.reset();
         Stereo expected = testInput(2 * blockLength);
         Stereo actual = expected;
 
-        ReferenceHost host;
+        Vst2Reference host(library(), rate, maxBlock);
         applySettings(host);
         std::size_t done = 0;
         for (std::size_t i = 0; i < offsets.size(); ++i) {
-            host.process(expected, done, offsets[i]);
+            host.process(expected.left, expected.right, done, offsets[i]);
             done = offsets[i];
             host.set(swirl::flangerDepth, depths[i]);
         }
-        host.process(expected, done, blockLength);
-        host.process(expected, blockLength, 2 * blockLength);
+        host.process(expected.left, expected.right, done, blockLength);
+        host.process(expected.left, expected.right, blockLength, 2 * blockLength);
 
         const std::unique_ptr<HostedEffect> hosted = hostedWithSettings();
         std::vector<ParameterChange> changes;
@@ -157,20 +108,19 @@ TEST(HostedEffect, ChangesWithinABlockRenderAsHostBlocksEndingThere) {
 }
 
 TEST(HostedEffect, ChangesOutOfOrderOrPastTheBlockApplyWhereTheBlockHasGot) {
-    referenceTime.reset();
     Stereo expected = testInput(2 * blockLength);
     Stereo actual = expected;
 
     // The second change comes after the first in the list but names an
     // earlier frame; the third lies past the block and counts from the next.
-    ReferenceHost host;
+    Vst2Reference host(library(), rate, maxBlock);
     applySettings(host);
-    host.process(expected, 0, 600);
+    host.process(expected.left, expected.right, 0, 600);
     host.set(swirl::flangerDepth, 0.1f);
     host.set(swirl::phaserDepth, 0.2f);
-    host.process(expected, 600, blockLength);
+    host.process(expected.left, expected.right, 600, blockLength);
     host.set(swirl::flangerTime, 0.5f);
-    host.process(expected, blockLength, 2 * blockLength);
+    host.process(expected.left, expected.right, blockLength, 2 * blockLength);
 
     const std::unique_ptr<HostedEffect> hosted = hostedWithSettings();
     const ParameterChange changes[] = {{600, swirl::flangerDepth, 0.1f},
@@ -201,13 +151,12 @@ TEST(HostedEffect, TheTransportReachesTheEffectAsTheHostsTimeRecordOfEachPiece) 
         Stereo actual = expected;
 
         // The host reports each block's own start position.
-        ReferenceHost host;
+        Vst2Reference host(library(), rate, maxBlock);
         applySettings(host);
         std::optional<TimePosition> now = c.atStart;
         const auto processPiece = [&](std::size_t start, std::size_t end) {
-            referenceTime.reset();
-            if (now) referenceTime = hostTimeAt(now->samplePosition, now->tempo, now->playing);
-            host.process(expected, start, end);
+            host.time = now ? std::optional(hostTime(now->samplePosition, rate, now->tempo, now->playing)) : std::nullopt;
+            host.process(expected.left, expected.right, start, end);
             if (now) *now = advancedBy(*now, static_cast<std::int64_t>(end - start), rate);
         };
         const std::uint32_t boundary = c.change ? c.changeAt : blockLength;
@@ -216,7 +165,6 @@ TEST(HostedEffect, TheTransportReachesTheEffectAsTheHostsTimeRecordOfEachPiece) 
         processPiece(boundary, blockLength);
         processPiece(blockLength, 2 * blockLength);
         processPiece(2 * blockLength, 3 * blockLength);
-        referenceTime.reset();
 
         const std::unique_ptr<HostedEffect> hosted = hostedWithSettings();
         hosted->setTime(c.atStart ? &*c.atStart : nullptr);

@@ -118,7 +118,7 @@ Render renderBoth(const PluginCase& plugin, const std::vector<Relocation>& reloc
         std::size_t done = start;
         const auto processUntil = [&](std::size_t end) {
             if (end <= done) return;
-            reference.setTime(now ? std::optional(hostTime(now->frame, rate, now->tempo, now->playing))
+            reference.time = (now ? std::optional(hostTime(now->frame, rate, now->tempo, now->playing))
                                   : std::nullopt);
             reference.process(render.vst2.left, render.vst2.right, done, end);
             if (now && now->playing) now->frame += static_cast<double>(end - done);
@@ -320,7 +320,7 @@ TEST(Lv2Bundles, StateIsTheOtherFormatsChunkAndRoundTripsByteForByte) {
         const LV2_URID chunkKey = urids.map(stateKey(*plugin, "chunk"));
         ASSERT_TRUE(state.properties.contains(chunkKey));
         EXPECT_EQ(state.properties[chunkKey].type, urids.map(LV2_ATOM__Chunk));
-        EXPECT_EQ(state.properties[chunkKey].bytes, reference.bankChunk());
+        EXPECT_EQ(state.properties[chunkKey].bytes, reference.chunk());
         // Swirl's current program travels beside its bank.
         const LV2_URID programKey = urids.map(stateKey(*plugin, "program"));
         EXPECT_EQ(state.properties.contains(programKey), plugin == &swirlCase);
@@ -352,7 +352,7 @@ std::vector<unsigned char> chunkOf(SavedState& state, const PluginCase& plugin, 
 std::vector<unsigned char> referenceChunkAtSettings(const PluginCase& plugin) {
     Vst2Reference reference(plugin.vst2, rate);
     for (const auto& [index, value] : plugin.settings) reference.set(index, value);
-    return reference.bankChunk();
+    return reference.chunk();
 }
 
 void writeSettings(const PluginCase& plugin, Lv2TestInstance& instance) {

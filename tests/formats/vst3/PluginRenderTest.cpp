@@ -31,9 +31,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(module.factory(), nullptr) << module.error();
         ASSERT_TRUE(library.loaded()) << library.error();
-        Vst2Reference::time.reset();
     }
-    void TearDown() override { Vst2Reference::time.reset(); }
 
     /// The VST 2 build in the given blocks, the settings set before the first.
     Stereo renderVst2(const Stereo& input, double rate, const std::vector<std::size_t>& blocks,
@@ -44,7 +42,7 @@ protected:
         Stereo output{std::vector<float>(input.left.size()), std::vector<float>(input.left.size())};
         std::size_t at = 0;
         for (std::size_t frames : blocks) {
-            if (transport) Vst2Reference::time = vst2Time(static_cast<double>(at), rate, *transport);
+            if (transport) reference.time = vst2Time(static_cast<double>(at), rate, *transport);
             float* inputs[2] = {const_cast<float*>(input.left.data()) + at, const_cast<float*>(input.right.data()) + at};
             float* outputs[2] = {output.left.data() + at, output.right.data() + at};
             reference.process(inputs, outputs, static_cast<std::int32_t>(frames));
@@ -126,7 +124,7 @@ TEST_P(PluginRender, AChangeAtAnOffsetRendersAsABlockBoundaryThere) {
             const std::size_t bounds[] = {0, offset, blockLength, 2 * blockLength};
             for (std::size_t b = 0; b + 1 < std::size(bounds); ++b) {
                 if (bounds[b] == offset) reference.set(index, changed);
-                Vst2Reference::time = vst2Time(static_cast<double>(bounds[b]), rate, transport);
+                reference.time = vst2Time(static_cast<double>(bounds[b]), rate, transport);
                 float* in[2] = {const_cast<float*>(input.left.data()) + bounds[b],
                                 const_cast<float*>(input.right.data()) + bounds[b]};
                 float* out[2] = {expected.left.data() + bounds[b], expected.right.data() + bounds[b]};
@@ -179,7 +177,7 @@ TEST_P(PluginRender, AProgramChangeAtAnOffsetRendersAsABlockBoundaryThere) {
                     reference.dispatch(effSetProgram, 0, lastProgram);
                     reference.set(plugin.settings.back().first, 0.5f);
                 }
-                Vst2Reference::time = vst2Time(bounds[b], rate, transport);
+                reference.time = vst2Time(bounds[b], rate, transport);
                 float* in[2] = {const_cast<float*>(input.left.data()) + bounds[b],
                                 const_cast<float*>(input.right.data()) + bounds[b]};
                 float* out[2] = {expected.left.data() + bounds[b], expected.right.data() + bounds[b]};

@@ -67,7 +67,7 @@ bool renderVst2(const PluginCase& plugin, const std::string& path, std::vector<f
     const std::vector<float> inLeft = noise(left.size(), 11u, 0.5f), inRight = noise(left.size(), 23u, 0.5f);
     std::size_t at = 0;
     for (std::size_t frames : blocks) {
-        Vst2Reference::time = vst2Time(static_cast<double>(at), rate, transport);
+        reference.time = vst2Time(static_cast<double>(at), rate, transport);
         float* inputs[2] = {const_cast<float*>(inLeft.data()) + at, const_cast<float*>(inRight.data()) + at};
         float* outputs[2] = {left.data() + at, right.data() + at};
         reference.process(inputs, outputs, static_cast<std::int32_t>(frames));

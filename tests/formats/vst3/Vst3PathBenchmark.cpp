@@ -36,7 +36,7 @@ void vst2Path(benchmark::State& state) {
     time.timeSigNumerator = 4;
     time.timeSigDenominator = 4;
     time.flags = kVstTempoValid | kVstPpqPosValid | kVstBarsValid | kVstTimeSigValid | kVstTransportPlaying;
-    Vst2Reference::time = time;
+    reference.time = time;
     std::vector<float> left = noise(blockLength, 11u, 0.5f), right = noise(blockLength, 23u, 0.5f);
     std::vector<float> outLeft(blockLength), outRight(blockLength);
     float* inputs[2] = {left.data(), right.data()};
@@ -44,9 +44,8 @@ void vst2Path(benchmark::State& state) {
     for (auto _ : state) {
         reference.process(inputs, outputs, blockLength);
         benchmark::DoNotOptimize(outLeft.data());
-        Vst2Reference::time->samplePos += blockLength;
+        reference.time->samplePos += blockLength;
     }
-    Vst2Reference::time.reset();
 }
 
 void vst3Path(benchmark::State& state) {

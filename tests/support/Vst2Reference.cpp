@@ -1,20 +1,30 @@
 #include "Vst2Reference.h"
 
-#include <stdexcept>
+Vst2Reference::Vst2Reference(const PluginLibrary& library, double rate, std::int32_t maxBlock)
+    : effect(library.createEffect(callback)) {
+    start(rate, maxBlock);
+}
 
-Vst2Reference::Vst2Reference(const std::string& path, double rate) : library(path) {
-    effect = library.createEffect(callback);
-    if (effect == nullptr) throw std::runtime_error(path + " gave no effect: " + library.error());
-    // The host's own field leads the callback back here.
+Vst2Reference::Vst2Reference(const std::string& path, double rate, std::int32_t maxBlock)
+    : ownLibrary(std::make_unique<PluginLibrary>(path)) {
+    effect = ownLibrary->createEffect(callback);
+    start(rate, maxBlock);
+}
+
+void Vst2Reference::start(double rate, std::int32_t maxBlock) {
+    if (effect == nullptr) return;
+    // The host's own field leads the callback back to this reference; calls
+    // made while the effect is created get the answers of no reference.
     effect->user = this;
     dispatch(effOpen);
     dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-    dispatch(effSetBlockSize, 0, 4096);
+    dispatch(effSetBlockSize, 0, maxBlock);
     dispatch(effMainsChanged, 0, 1);
     dispatch(effStartProcess);
 }
 
 Vst2Reference::~Vst2Reference() {
+    if (effect == nullptr) return;
     dispatch(effStopProcess);
     dispatch(effMainsChanged, 0, 0);
     dispatch(effClose);
@@ -25,17 +35,22 @@ std::intptr_t Vst2Reference::dispatch(std::int32_t opcode, std::int32_t index, s
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
-std::vector<unsigned char> Vst2Reference::bankChunk() {
-    void* data = nullptr;
-    const std::intptr_t size = dispatch(effGetChunk, 0, 0, &data);
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    return std::vector<unsigned char>(bytes, bytes + size);
+void Vst2Reference::process(float* const inputs[2], float* const outputs[2], std::int32_t frames) {
+    effect->processReplacing(effect, const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
 }
 
 void Vst2Reference::process(std::vector<float>& left, std::vector<float>& right, std::size_t start,
                             std::size_t end) {
     float* channels[2] = {left.data() + start, right.data() + start};
-    effect->processReplacing(effect, channels, channels, static_cast<std::int32_t>(end - start));
+    process(channels, channels, static_cast<std::int32_t>(end - start));
+}
+
+std::vector<std::uint8_t> Vst2Reference::chunk() {
+    void* data = nullptr;
+    const std::intptr_t size = dispatch(effGetChunk, 0, 0, &data);
+    if (size <= 0 || data == nullptr) return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return {bytes, bytes + size};
 }
 
 std::intptr_t VT_CALLBACK Vst2Reference::callback(AEffect* effect, std::int32_t opcode, std::int32_t, std::intptr_t,
