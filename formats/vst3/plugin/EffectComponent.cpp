@@ -156,7 +156,8 @@ tresult EffectComponent::getState(IBStream* state) {
     if (hosted == nullptr) return kNotInitialized;
     if (state == nullptr) return kInvalidArgument;
     const std::vector<unsigned char> chunk = hosted->chunk();
-    return writeAll(*state, savedState(classIdentity().vst2UniqueId, chunk)) ? kResultOk : kResultFalse;
+    const auto program = static_cast<std::int32_t>(hosted->dispatch(effGetProgram));
+    return writeAll(*state, savedState(classIdentity().vst2UniqueId, chunk, program)) ? kResultOk : kResultFalse;
 }
 
 tresult EffectComponent::setState(IBStream* state) {
@@ -178,7 +179,12 @@ tresult EffectComponent::setState(IBStream* state) {
     if (!load) return kResultFalse;
     switch (load->kind) {
         case StateToLoad::Kind::bankChunk:
-            return hosted->loadChunk(load->chunk) ? kResultOk : kResultFalse;
+            if (!hosted->loadChunk(load->chunk)) return kResultFalse;
+            // The bank holds every program's values as they were left, the
+            // chosen one's too, so choosing it brings back what was playing.
+            if (load->selectsProgram && hosted->dispatch(effGetProgram) != load->currentProgram)
+                hosted->dispatch(effSetProgram, 0, load->currentProgram);
+            return kResultOk;
         case StateToLoad::Kind::programChunk: {
             std::vector<std::uint8_t> copy = load->chunk;
             const auto taken =

@@ -11,8 +11,10 @@ namespace {
 // "VT3S": our state, distinct from both preset file kinds and, being longer
 // than any bare chunk's size check allows to match by chance, from a chunk.
 constexpr std::array<std::uint8_t, 4> stateMagic{'V', 'T', '3', 'S'};
-// Magic, layout version, unique id, chunk size: four little-endian words.
-constexpr std::size_t headerSize = 16;
+// Magic, layout version, unique id, chunk size and, from layout 2 on, the
+// chosen program: little-endian words.
+constexpr std::size_t firstLayoutHeaderSize = 16;
+constexpr std::size_t headerSize = 20;
 // Both preset file kinds open with these four bytes.
 constexpr std::array<std::uint8_t, 4> presetFileMagic{'C', 'c', 'n', 'K'};
 
@@ -31,13 +33,21 @@ bool startsWith(std::span<const std::uint8_t> bytes, const std::array<std::uint8
 }
 
 std::optional<StateToLoad> ourState(std::span<const std::uint8_t> bytes, const EffectShape& effect) {
-    if (bytes.size() < headerSize) return std::nullopt;
+    if (bytes.size() < firstLayoutHeaderSize) return std::nullopt;
     const std::uint32_t version = wordAt(bytes, 4);
     const auto id = static_cast<std::int32_t>(wordAt(bytes, 8));
     const std::uint32_t size = wordAt(bytes, 12);
     if (version == 0 || version > savedStateVersion || id != effect.uniqueId) return std::nullopt;
-    if (size != effect.bankChunkSize || bytes.size() - headerSize != size) return std::nullopt;
-    return StateToLoad{StateToLoad::Kind::bankChunk, {bytes.begin() + headerSize, bytes.end()}, {}, 0};
+    const std::size_t header = version == 1 ? firstLayoutHeaderSize : headerSize;
+    if (bytes.size() < header || size != effect.bankChunkSize || bytes.size() - header != size) return std::nullopt;
+    StateToLoad load{StateToLoad::Kind::bankChunk, {bytes.begin() + header, bytes.end()}, {}, 0};
+    if (version >= 2) {
+        const auto program = static_cast<std::int32_t>(wordAt(bytes, 16));
+        if (program < 0 || program >= std::max(effect.programCount, 1)) return std::nullopt;
+        load.currentProgram = program;
+        load.selectsProgram = true;
+    }
+    return load;
 }
 
 bool valuesFit(const presetfile::Program& program, const EffectShape& effect) {
@@ -75,11 +85,13 @@ std::optional<StateToLoad> bankFile(std::span<const std::uint8_t> bytes, const E
 
 }  // namespace
 
-std::vector<std::uint8_t> savedState(std::int32_t uniqueId, std::span<const std::uint8_t> chunk) {
+std::vector<std::uint8_t> savedState(std::int32_t uniqueId, std::span<const std::uint8_t> chunk,
+                                     std::int32_t currentProgram) {
     std::vector<std::uint8_t> bytes(stateMagic.begin(), stateMagic.end());
     putWord(bytes, savedStateVersion);
     putWord(bytes, static_cast<std::uint32_t>(uniqueId));
     putWord(bytes, static_cast<std::uint32_t>(chunk.size()));
+    putWord(bytes, static_cast<std::uint32_t>(currentProgram));
     bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     return bytes;
 }

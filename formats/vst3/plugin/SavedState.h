@@ -13,11 +13,14 @@
 
 namespace vst3 {
 
-/// The newest state layout written and read.
-inline constexpr std::uint32_t savedStateVersion = 1;
+/// The newest state layout written and read. Layout 1 held the chunk alone;
+/// layout 2 also holds the program chosen, which the VST 2 chunk leaves to
+/// the host.
+inline constexpr std::uint32_t savedStateVersion = 2;
 
-/// Our state for the effect's current chunk.
-std::vector<std::uint8_t> savedState(std::int32_t uniqueId, std::span<const std::uint8_t> chunk);
+/// Our state for the effect's current chunk and chosen program.
+std::vector<std::uint8_t> savedState(std::int32_t uniqueId, std::span<const std::uint8_t> chunk,
+                                     std::int32_t currentProgram);
 
 /// What the effect is to take from a state handed back; checked as a whole
 /// before anything is loaded.
@@ -26,7 +29,8 @@ struct StateToLoad {
     Kind kind;
     std::vector<std::uint8_t> chunk;             ///< for the chunk kinds
     std::vector<presetfile::Program> programs;   ///< one for programValues; the bank's for bankPrograms
-    std::int32_t currentProgram = 0;             ///< for bankPrograms
+    std::int32_t currentProgram = 0;             ///< for bankPrograms, and bankChunk when selectsProgram
+    bool selectsProgram = false;                 ///< a bank chunk with the program to choose after it
 };
 
 /// What the effect answers to, for checking a state against it.

@@ -20,8 +20,10 @@ namespace {
 
 constexpr double rate = 44100.0;
 constexpr int32 maxBlock = 1024;
-// Magic, version, unique id and chunk size, four little-endian words.
-constexpr std::size_t headerSize = 16;
+// Magic, version, unique id, chunk size and chosen program: five
+// little-endian words. The first layout had the first four only.
+constexpr std::size_t headerSize = 20;
+constexpr std::size_t firstLayoutHeaderSize = 16;
 
 class PluginState : public testing::TestWithParam<PluginCase> {
 protected:
@@ -67,10 +69,56 @@ TEST_P(PluginState, OurStateIsAHeaderAndTheVst2Chunk) {
     ASSERT_FALSE(chunk.empty());
     ASSERT_EQ(state.size(), headerSize + chunk.size());
     EXPECT_EQ(std::string(state.begin(), state.begin() + 4), "VT3S");
-    EXPECT_EQ(wordAt(state, 4), 1u);
+    EXPECT_EQ(wordAt(state, 4), 2u);
     EXPECT_EQ(wordAt(state, 8), static_cast<std::uint32_t>(GetParam().uniqueId));
     EXPECT_EQ(wordAt(state, 12), chunk.size());
+    EXPECT_EQ(wordAt(state, 16), 0u) << "the first program is chosen";
     EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), state.begin() + headerSize));
+}
+
+// The VST 2 chunk leaves the chosen program to the host; our state keeps it,
+// so a host that restores nothing but the state gets back what was playing.
+TEST_P(PluginState, TheChosenProgramAndItsEditedValuesComeBack) {
+    const PluginCase& plugin = GetParam();
+    if (plugin.programCount < 2) GTEST_SKIP() << plugin.name << " has no programs to choose";
+    const auto programParameter = static_cast<ParamID>(plugin.parameterCount);
+    const int32 chosen = plugin.programCount - 3;
+    auto instance = configured();
+    instance->controller->setParamNormalized(programParameter, static_cast<double>(chosen) / (plugin.programCount - 1));
+    instance->controller->setParamNormalized(0, 0.4);
+    const std::vector<double> expected = instance->values();
+    const std::vector<std::uint8_t> saved = instance->state();
+    EXPECT_EQ(wordAt(saved, 16), static_cast<std::uint32_t>(chosen));
+
+    Vst3Instance fresh(*module.factory());
+    ASSERT_TRUE(fresh.created() && fresh.start(rate, maxBlock));
+    ASSERT_EQ(fresh.setState(saved), kResultOk);
+    EXPECT_EQ(fresh.values(), expected);
+    EXPECT_DOUBLE_EQ(fresh.controller->getParamNormalized(programParameter),
+                     static_cast<double>(chosen) / (plugin.programCount - 1));
+    EXPECT_EQ(fresh.state(), saved);
+}
+
+// A state of the first layout, without a chosen program, still loads its
+// chunk and leaves the choice as it was.
+TEST_P(PluginState, AStateOfTheFirstLayoutLoads) {
+    const std::vector<std::uint8_t> chunk = vst2Chunk();
+    std::vector<std::uint8_t> first = {'V', 'T', '3', 'S'};
+    for (std::uint32_t word : {1u, static_cast<std::uint32_t>(GetParam().uniqueId),
+                               static_cast<std::uint32_t>(chunk.size())})
+        for (int i = 0; i < 4; ++i) first.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+    first.insert(first.end(), chunk.begin(), chunk.end());
+    ASSERT_EQ(first.size(), firstLayoutHeaderSize + chunk.size());
+
+    Vst3Instance fresh(*module.factory());
+    ASSERT_TRUE(fresh.created() && fresh.start(rate, maxBlock));
+    ASSERT_EQ(fresh.setState(first), kResultOk);
+    const std::vector<double> expected = settingsValues();
+    const std::vector<double> loaded = fresh.values();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (static_cast<int32>(i) != GetParam().meterId) {
+            EXPECT_FLOAT_EQ(loaded[i], expected[i]) << i;
+        }
 }
 
 TEST_P(PluginState, OurStateRoundTripsByteForByte) {
@@ -186,7 +234,10 @@ TEST_P(PluginState, AnythingElseIsRefusedAndChangesNothing) {
         {"our state cut short", cut(ours, ours.size() - 1)},
         {"our state with a byte more", [&] { auto b = ours; b.push_back(0); return b; }()},
         {"another plug-in's id", changed(ours, 8, static_cast<std::uint8_t>(ours[8] ^ 0xFF))},
-        {"a newer version", changed(ours, 4, 2)},
+        {"a newer version", changed(ours, 4, 3)},
+        {"a program past the bank", changed(ours, 16, static_cast<std::uint8_t>(std::max(plugin.programCount, 1)))},
+        {"a negative program", changed(ours, 19, 0x80)},
+        {"the first layout with the chosen program too", changed(ours, 4, 1)},
         {"version 0", changed(ours, 4, 0)},
         {"a bare chunk cut short", cut(chunk, chunk.size() - 1)},
         {"another plug-in's bank", presetfile::writeBankFile(foreignBank)},
