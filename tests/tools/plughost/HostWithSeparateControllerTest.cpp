@@ -109,7 +109,9 @@ TEST_F(HostWithSeparateController, InfoShowsTheControllersParametersInItsOrderAn
         const char* display;
         double value;
     };
-    // Gain is id 100 and Peak id 7: the record's index follows the list, not the ids.
+    // Gain is id 100 and Peak id 7: the record's index follows the list, not
+    // the ids. The controller knows the gain only from the component's state,
+    // which the host hands it when it creates the two halves.
     const std::vector<Shown> expected = {{"Gain", "0.50", 0.5}, {"Peak", "0.00", 0.0}};
     const auto& parameters = info["parameters"].items;
     ASSERT_EQ(parameters.size(), expected.size());
