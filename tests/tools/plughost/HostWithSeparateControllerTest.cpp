@@ -3,8 +3,8 @@
 // connects the two halves, maps the record's indices to the controller's
 // parameter ids, which have gaps, reads the read-only peak the processor
 // sends out, and hands the controller every state the component is given.
-// SplitGain multiplies each sample by its gain, the normalized value itself,
-// so every expected sample is the input times a power of two.
+// SplitGain multiplies each sample by its gain, the normalized value itself;
+// the gains here are zero or powers of two, so every expected sample is exact.
 #include "JsonReader.h"
 #include "ParameterLogFile.h"
 #include "RunPlughost.h"
@@ -167,7 +167,7 @@ TEST_F(HostWithSeparateController, AnAutomatedGainLandsOnItsSample) {
         // 0.1 s is frame 4410, inside the ninth block of 512.
         {"inside a block", {"--automate", "0@0.1=0.25"}, {{4410, 0.25f}}},
         // 0.05001 s is frame 2205.44, which rounds down.
-        {"between two frames, in odd blocks", {"--automate", "0@0.05001=0.75", "--block", "333"}, {{2205, 0.75f}}},
+        {"between two frames, in odd blocks", {"--automate", "0@0.05001=0.0625", "--block", "333"}, {{2205, 0.0625f}}},
         {"on a block's first frame", {"--automate", "0@0.0464399093=1"}, {{2048, 1.0f}}},
         {"two changes, the first on frame one",
          {"--automate", "0@0.15=0.125", "--automate", "0@0.0000226757=1"},
