@@ -24,8 +24,11 @@ float Vst3Effect::getParameterCall(AEffect* effect, std::int32_t index) {
 
 void Vst3Effect::setParameter(std::int32_t index, float value) {
     if (index < 0 || static_cast<std::size_t>(index) >= parameters.size() || std::isnan(value)) return;
+    const Parameter& parameter = parameters[static_cast<std::size_t>(index)];
+    // A read-only parameter is the processor's to send, never the host's to set.
+    if ((parameter.info.flags & ParameterInfo::kIsReadOnly) != 0) return;
     // The controller shows the value at once; the processor gets it with the next block.
-    controller->setParamNormalized(parameters[static_cast<std::size_t>(index)].id, value);
+    controller->setParamNormalized(parameter.id, value);
     queueChange(index, value);
 }
 
