@@ -1,5 +1,7 @@
 #include "Vst2Reference.h"
 
+#include <map>
+
 Vst2Reference::Vst2Reference(const PluginLibrary& library, double rate, std::int32_t maxBlock)
     : effect(library.createEffect(callback)) {
     start(rate, maxBlock);
@@ -60,6 +62,14 @@ std::intptr_t VT_CALLBACK Vst2Reference::callback(AEffect* effect, std::int32_t 
     auto* self = static_cast<Vst2Reference*>(effect->user);
     if (opcode == audioMasterGetTime && self->time) return reinterpret_cast<std::intptr_t>(&*self->time);
     return 0;
+}
+
+const PluginLibrary& keptLibrary(const std::string& path) {
+    // Never freed, so no library goes before the leak check at exit.
+    static auto* kept = new std::map<std::string, std::unique_ptr<PluginLibrary>>;
+    std::unique_ptr<PluginLibrary>& library = (*kept)[path];
+    if (!library) library = std::make_unique<PluginLibrary>(path);
+    return *library;
 }
 
 VstTimeInfo hostTime(double samplePosition, double rate, double tempo, bool playing) {

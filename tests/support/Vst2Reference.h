@@ -48,5 +48,13 @@ private:
     std::unique_ptr<PluginLibrary> ownLibrary;
 };
 
+/// The library at `path`, loaded once and kept until the test program ends,
+/// for references whose editor the test opens from its own thread: unloading
+/// a library whose thread-local storage that thread touched leaves the storage
+/// in a state the leak checker crashes on when it reads it at exit. Not for
+/// renders, which need a fresh library: its step generators would carry on
+/// from one reference to the next.
+const PluginLibrary& keptLibrary(const std::string& path);
+
 /// The time record of a host whose transport is at `samplePosition`, in 4/4.
 VstTimeInfo hostTime(double samplePosition, double rate, double tempo, bool playing);

@@ -166,7 +166,7 @@ protected:
     /// The other format's editor in a window of its own at the same value of
     /// the first knob: what the LV2 editor must show.
     std::vector<std::uint32_t> otherFormatsPanel(float firstValue, int width, int height) {
-        Vst2Reference reference(GetParam().vst2, rate);
+        Vst2Reference reference(keptLibrary(GetParam().vst2), rate);
         reference.set(0, firstValue);
         const xcb_window_t parent = display.makeWindow(100, 400, width, height);
         reference.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)));

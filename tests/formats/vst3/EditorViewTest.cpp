@@ -93,8 +93,7 @@ protected:
     /// The VST 2 build's editor in a window of its own, idled as a host does,
     /// with its first parameter at `firstValue`: the pixels the view must show.
     std::vector<std::uint32_t> vst2Pixels(float firstValue) {
-        PluginLibrary library(GetParam().vst2Library);
-        Vst2Reference reference(library, 44100.0, 1024);
+        Vst2Reference reference(keptLibrary(GetParam().vst2Library), 44100.0, 1024);
         reference.set(0, firstValue);
         // In the screen's corner, wholly on screen; over the view's window,
         // which the view then draws again at its next idles.
