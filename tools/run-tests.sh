@@ -9,7 +9,7 @@ echo "== tests: native"
 ctest --preset native
 
 # The whole suite again with AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer.
+# LeakSanitizer (the test preset says why thread-storage tracking is off).
 echo "== tests: asan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
